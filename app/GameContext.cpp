@@ -1,6 +1,7 @@
 #include "app/GameContext.h"
 
 #include "app/GameFiles.h"
+#include "app/Settings.h"
 
 GameContext::GameContext()
 {
@@ -8,5 +9,15 @@ GameContext::GameContext()
     settingsPrefix = files.writeDir;
     resourceDir = files.resourceDir;
     audio.load(resourceDir);
-    net.context = this;
+}
+
+void GameContext::playSoundCues()
+{
+    audio.play(soundCues.list());
+    soundCues.clear();
+}
+
+void GameContext::writeSettings()
+{
+    saveSettings(*this);
 }

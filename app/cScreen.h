@@ -2,6 +2,8 @@
 // of the screen that comes next (negative: quit).
 #pragma once
 
+#include "state/ScreenNumber.h"
+
 class GraphicsResources;
 struct GameContext;
 
@@ -13,18 +15,4 @@ public:
 
     int logicalHeight = 768;
     int logicalWidth = 1024;
-};
-
-// Screen numbers, the index into the screen table.
-enum ScreenNumber : int {
-    ScreenTitle = 0,
-    ScreenMenu = 1,
-    ScreenTutorial = 2,
-    ScreenInfinite = 3,
-    ScreenCourse = 4,
-    ScreenClean = 5,
-    ScreenWarLocal = 6,
-    ScreenWarNet = 7,
-    // Plays a recorded round again, from the round-over pages.
-    ScreenReplay = 8,
 };

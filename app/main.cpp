@@ -8,20 +8,15 @@
 
 #include "app/GameContext.h"
 #include "app/GameWindow.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "app/ScreenLoop.h"
 #include "app/Settings.h"
 #include "app/cScreen.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/ScreenTable.h"
+#include "state/Say.h"
 
 namespace {
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
 
 void openWindow(sf::RenderWindow& window, GameContext& ctx)
 {

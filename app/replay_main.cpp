@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/GameContext.h"
-#include "screens/RoundReplay.h"
+#include "state/GameState.h"
+#include "world/RoundReplay.h"
 #include "world/Recording.h"
 
 namespace {
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     replay::Verdict verdict;
     {
         QuietStdout quiet;
-        const std::string version = GameContext().localVersion;
+        const std::string version = GameState().localVersion;
         if (const std::optional<std::string> bytes = replay::readFile(argv[1]))
             recording = replay::decode(*bytes, version);
         if (recording)

@@ -242,6 +242,35 @@ void AudioPlayer::play(Effect effect, float pitch)
     sound.play();
 }
 
+void AudioPlayer::play(const std::vector<SoundCue>& cues)
+{
+    for (const SoundCue& cue : cues) {
+        switch (cue.kind) {
+        case SoundCue::Kind::Effect:
+            if (cue.pitch > 0.f)
+                play(cue.effect, cue.pitch);
+            else
+                play(cue.effect);
+            break;
+        case SoundCue::Kind::MusicStep:
+            for (int i = 0; i < cue.steps; ++i) {
+                nextTrackIfEnding();
+                fadeStep();
+            }
+            break;
+        case SoundCue::Kind::FadeOut:
+            beginFadeOut();
+            break;
+        case SoundCue::Kind::MenuTune:
+            playMenuTune();
+            break;
+        case SoundCue::Kind::MenuMusic:
+            enterMenuMusic();
+            break;
+        }
+    }
+}
+
 bool AudioPlayer::trackPlaying(int track) const { return gameTracks_[track].getStatus() == sf::SoundSource::Playing; }
 
 bool AudioPlayer::effectLoaded(Effect effect) const { return effectBuffers_[index(effect)].getSampleCount() > 0; }

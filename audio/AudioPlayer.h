@@ -16,11 +16,14 @@
 #include <array>
 #include <deque>
 #include <string>
+#include <vector>
+
+#include "state/SoundCues.h"
 
 class AudioPlayer {
 public:
     // In the order of the effect files, so an effect's value is its index.
-    enum class Effect { Bop, Powerup, Drop, Win, Lose, MenuClick, Death, Error };
+    using Effect = SoundEffect;
 
     static constexpr int trackCount = 5;
     static constexpr int effectCount = 8;
@@ -61,6 +64,8 @@ public:
 
     void play(Effect effect);
     void play(Effect effect, float pitch);
+    // What the game's steps asked for (state/SoundCues.h), in their order.
+    void play(const std::vector<SoundCue>& cues);
 
     // The level the music plays at now; a fade moves it.
     float musicVolume() const { return musicVolume_; }

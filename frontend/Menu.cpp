@@ -13,7 +13,7 @@
 #include "app/cScreen.h"
 #include "app/Settings.h"
 #include "frontend/WebSite.h"
-#include "screens/DailyBest.h"
+#include "world/DailyBest.h"
 #include "world/Effects.h"
 #include "world/Recording.h"
 

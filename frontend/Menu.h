@@ -12,9 +12,9 @@
 
 #include <SFML/System/String.hpp>
 
-#include "app/RequestedPage.h"
+#include "state/RequestedPage.h"
 #include "frontend/MenuItems.h"
-#include "screens/DailyBest.h"
+#include "world/DailyBest.h"
 #include "world/Particles.h"
 
 struct GameContext;

@@ -12,7 +12,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
-#include "app/Viewport.h"
+#include "state/Viewport.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"

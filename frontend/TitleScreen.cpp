@@ -9,23 +9,18 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/Viewport.h"
+#include "state/Globals.h"
+#include "state/Viewport.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "world/Effects.h"
+#include "state/Say.h"
 
 namespace {
 
 constexpr double stepSeconds = 1.0 / 60.0;
 constexpr double longestFrame = 0.25;
 const sf::Color stripColour(13, 15, 17, 191);
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
 
 }  // namespace
 

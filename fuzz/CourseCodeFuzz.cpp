@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "screens/Course.h"
+#include "world/Course.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/GameContext.h"
 #include "app/Settings.h"
-#include "app/Viewport.h"
+#include "state/Viewport.h"
 
 namespace {
 

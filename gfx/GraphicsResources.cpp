@@ -5,13 +5,7 @@
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
-namespace {
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-}  // namespace
+#include "state/Say.h"
 
 GraphicsResources::GraphicsResources(int w, int h) : width(w), height(h) {}
 

@@ -10,9 +10,10 @@
 #include <SFML/Network/Packet.hpp>
 #include <SFML/System/String.hpp>
 
-#include "app/GameContext.h"
-#include "app/Version.h"
+#include "state/GameState.h"
+#include "state/Version.h"
 #include "world/Random.h"
+#include "state/Say.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ constexpr std::size_t longestHostAddress = 255;
 // The logical view: aim points from the wire are kept inside it.
 constexpr std::int32_t viewRight = 1024;
 constexpr std::int32_t viewBottom = 768;
-
-void say(const std::string& line)
-{
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-}
 
 bool readText(sf::Packet& in, std::string& text, std::size_t longest)
 {

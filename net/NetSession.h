@@ -16,7 +16,7 @@
 
 #include <enet/enet.h>
 
-struct GameContext;
+struct GameState;
 namespace sf {
 class Packet;
 }
@@ -174,7 +174,7 @@ public:
     std::uint32_t closings = 0;  // how often close() tore the session down
     bool started = false;
     float launchAngle = 0.f;
-    GameContext* context = nullptr;
+    GameState* context = nullptr;
     float hostBubbleX = 0.f;
     float hostBubbleY = 0.f;
     float hostBubbleVX = 0.f;

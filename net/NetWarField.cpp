@@ -5,7 +5,7 @@
 
 #include <box2d/box2d.h>
 
-#include "app/GameContext.h"
+#include "state/GameState.h"
 #include "net/NetSession.h"
 #include "world/Bursts.h"
 
@@ -16,7 +16,7 @@ constexpr std::int32_t HitByServer = 5;
 
 }  // namespace
 
-NetWarField::NetWarField(GameContext& ctx) : WarField(ctx)
+NetWarField::NetWarField(GameState& ctx) : WarField(ctx)
 {
     fastSpeed = 45.f;
     joystickTurnRate = 0.001f;
@@ -24,7 +24,7 @@ NetWarField::NetWarField(GameContext& ctx) : WarField(ctx)
     markOwnership(!ctx.net.isHost);
 }
 
-void NetWarField::Reset(GameContext& ctx)
+void NetWarField::Reset(GameState& ctx)
 {
     WarField::Reset(ctx);
     netStep = 0;
@@ -51,7 +51,7 @@ void NetWarField::markOwnership(bool ownedByOther)
         m.ownedByOther = ownedByOther;
 }
 
-void NetWarField::networkPhase(GameContext& ctx)
+void NetWarField::networkPhase(GameState& ctx)
 {
     NetSession& net = ctx.net;
     net.context = &ctx;
@@ -100,7 +100,7 @@ void NetWarField::networkPhase(GameContext& ctx)
         pumpWhilePlaying(ctx);
 }
 
-void NetWarField::pumpWhilePlaying(GameContext& ctx)
+void NetWarField::pumpWhilePlaying(GameState& ctx)
 {
     NetSession& net = ctx.net;
     bool paused = false;
@@ -139,12 +139,12 @@ void NetWarField::correctBubble(const NetSession& net)
     body->SetAwake(true);
 }
 
-float NetWarField::launchRadians(GameContext& ctx)
+float NetWarField::launchRadians(GameState& ctx)
 {
     return ctx.net.launchAngle;
 }
 
-bool NetWarField::takeHit(GameContext& ctx, std::size_t index, Microbe& m)
+bool NetWarField::takeHit(GameState& ctx, std::size_t index, Microbe& m)
 {
     NetSession& net = ctx.net;
     if (net.isHost) {
@@ -159,7 +159,7 @@ bool NetWarField::takeHit(GameContext& ctx, std::size_t index, Microbe& m)
     return false;
 }
 
-void NetWarField::beforeCounting(GameContext& ctx)
+void NetWarField::beforeCounting(GameState& ctx)
 {
     NetSession& net = ctx.net;
     if (!net.started) {
@@ -183,7 +183,7 @@ void NetWarField::beforeCounting(GameContext& ctx)
     }
 }
 
-void NetWarField::afterStep(GameContext& ctx)
+void NetWarField::afterStep(GameState& ctx)
 {
     NetSession& net = ctx.net;
     net.sendCounter += net.sendIncrement;
@@ -204,7 +204,7 @@ void NetWarField::afterStep(GameContext& ctx)
     }
 }
 
-void NetWarField::roundFinished(GameContext& ctx)
+void NetWarField::roundFinished(GameState& ctx)
 {
     ++ctx.levelSeed;
     waitInLobby();
@@ -215,7 +215,7 @@ void NetWarField::roundFinished(GameContext& ctx)
     ctx.net.roundEnded();
 }
 
-std::array<Seat, 4>& NetWarField::seatsOf(GameContext& ctx)
+std::array<Seat, 4>& NetWarField::seatsOf(GameState& ctx)
 {
     return ctx.netSeats;
 }

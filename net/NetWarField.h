@@ -21,9 +21,9 @@ public:
     // The longest a client ahead of the server waits in one step.
     static constexpr std::chrono::milliseconds catchUpPause{70};
 
-    explicit NetWarField(GameContext& ctx);
+    explicit NetWarField(GameState& ctx);
 
-    void Reset(GameContext& ctx) override;
+    void Reset(GameState& ctx) override;
 
     // Steers the client's bubble towards the server's last reported one:
     // a jump beyond 48 px, a tenth of the way beyond 4 px, else nothing.
@@ -32,23 +32,23 @@ public:
     // True once the host has been gone for lostHostWait steps.
     bool timeToLeave() const { return lostHostSteps == 0; }
 
-    std::array<Seat, 4>& seatsOf(GameContext& ctx) override;
+    std::array<Seat, 4>& seatsOf(GameState& ctx) override;
 
     std::int32_t netStep = 0;
     std::int32_t lostHostSteps = -1;  // counting down once the host is lost
     std::uint32_t sessionSeen = 0;    // the session's closings at the last Reset
 
 protected:
-    void networkPhase(GameContext& ctx) override;
-    float launchRadians(GameContext& ctx) override;
-    bool takeHit(GameContext& ctx, std::size_t index, Microbe& m) override;
-    void beforeCounting(GameContext& ctx) override;
-    void afterStep(GameContext& ctx) override;
-    void roundFinished(GameContext& ctx) override;
+    void networkPhase(GameState& ctx) override;
+    float launchRadians(GameState& ctx) override;
+    bool takeHit(GameState& ctx, std::size_t index, Microbe& m) override;
+    void beforeCounting(GameState& ctx) override;
+    void afterStep(GameState& ctx) override;
+    void roundFinished(GameState& ctx) override;
 
 private:
     void waitInLobby();
     void markOwnership(bool ownedByOther);
-    void pumpWhilePlaying(GameContext& ctx);
+    void pumpWhilePlaying(GameState& ctx);
     void watchHost(const NetSession& net);
 };

@@ -9,7 +9,7 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "app/ScreenLoop.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
@@ -145,6 +145,7 @@ int GameScreen::Run(GraphicsResources& gfx, GameContext& ctx)
         sampleHeldInput(ctx);
         const double dt = cappedFrameSeconds(frameClock);
         field.Update(ctx, dt);
+        ctx.playSoundCues();
         if (resetPending) {
             keepRecording(ctx, true);
             ctx.requestedPage = roundOverPage(ctx);

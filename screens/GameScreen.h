@@ -10,10 +10,11 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Clock.hpp>
 
-#include "app/RequestedPage.h"
+#include "state/RequestedPage.h"
+#include "app/GameContext.h"
 #include "app/cScreen.h"
 #include "screens/FieldDrawing.h"
-#include "screens/RoundReplay.h"
+#include "world/RoundReplay.h"
 #include "world/GameField.h"
 #include "world/Recorder.h"
 

@@ -10,11 +10,11 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "app/ScreenLoop.h"
-#include "screens/CleanMode.h"
+#include "world/CleanMode.h"
 #include "screens/GameScreen.h"
-#include "screens/RoundReplay.h"
+#include "world/RoundReplay.h"
 #include "screens/screen_2.h"
 #include "screens/screen_4.h"
 #include "screens/screen_5.h"
@@ -142,9 +142,10 @@ Watch watchLevel(GameScreen& screen, const replay::LevelRecording& level, Graphi
         if (leave)
             break;
         const double dt = cappedFrameSeconds(frameClock) * speed;
-        if (!playback.done())
+        if (!playback.done()) {
             screen.field.Update(ctx, dt);
-        else if ((held += dt) >= holdSeconds * speed)
+            ctx.playSoundCues();
+        } else if ((held += dt) >= holdSeconds * speed)
             break;
         screen.presentFrame(window, gfx, ctx);
     }

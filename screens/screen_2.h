@@ -4,10 +4,10 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 
-#include "app/RequestedPage.h"
+#include "state/RequestedPage.h"
 #include "app/cScreen.h"
 #include "screens/GameScreen.h"
-#include "screens/Tutorial.h"
+#include "world/Tutorial.h"
 
 class screen_2 : public GameScreen {
 public:

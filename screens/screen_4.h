@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/cScreen.h"
-#include "screens/CourseMode.h"
+#include "world/CourseMode.h"
 #include "screens/GameScreen.h"
 
 class screen_4 : public GameScreen {

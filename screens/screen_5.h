@@ -10,7 +10,7 @@
 
 #include "app/GameContext.h"
 #include "app/cScreen.h"
-#include "screens/CleanMode.h"
+#include "world/CleanMode.h"
 #include "screens/GameScreen.h"
 
 namespace sf {

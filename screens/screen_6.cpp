@@ -13,8 +13,8 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/RequestedPage.h"
+#include "state/Globals.h"
+#include "state/RequestedPage.h"
 #include "app/ScreenLoop.h"
 #include "app/Settings.h"
 #include "gfx/GraphicsResources.h"
@@ -104,6 +104,7 @@ int screen_6::Run(GraphicsResources& gfx, GameContext& ctx)
         sampleHeldInput(ctx);
         const double dt = cappedFrameSeconds(frameClock);
         Update(ctx, dt);
+        ctx.playSoundCues();
         if (const int next = afterFrame(ctx); next != keepRunning)
             return next;
         if (resetPending) {

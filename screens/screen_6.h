@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/GameContext.h"
 #include "app/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/WarField.h"

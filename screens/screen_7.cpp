@@ -9,7 +9,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include "app/GameContext.h"
-#include "app/RequestedPage.h"
+#include "state/RequestedPage.h"
 #include "gfx/GraphicsResources.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 
-#include "screens/CleanMode.h"
+#include "app/GameContext.h"
+#include "world/CleanMode.h"
 #include "screens/screen_5.h"
 #include "tests/FieldTestSupport.h"
 #include "world/MicrobeTypes.h"
@@ -96,7 +97,7 @@ TEST(CleanRules, ClearedShareTextHasTwoSignificantDigits)
         EXPECT_EQ(cleanedShareText(c.percent), c.text);
 }
 
-class CleanWipe : public FieldTest {};
+class CleanWipe : public FieldTestOn<GameContext> {};
 
 TEST_F(CleanWipe, FinishedBurstClearsItsDiscPlusTheRingAndNothingElse)
 {
@@ -128,8 +129,10 @@ TEST_F(CleanWipe, FinishedBurstClearsItsDiscPlusTheRingAndNothingElse)
     EXPECT_EQ(countDirt(readBack(*layer)).dirty, countDirt(once).dirty);
 }
 
-class CleanWave : public FieldTest {
+class CleanWave : public FieldTestOn<GameContext> {
 protected:
+    void heard() override { ctx.playSoundCues(); }
+
     void start(int difficulty, std::uint64_t dirty)
     {
         ctx.difficulty = difficulty;

@@ -1,7 +1,7 @@
 // The course screen's rules on a real field: levels built from the course,
 // per-level results, and the end of the course.
 #include "FieldTestSupport.h"
-#include "screens/CourseMode.h"
+#include "world/CourseMode.h"
 
 using namespace fieldtest;
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/Course.h"
+#include "world/Course.h"
 #include "world/Random.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/Course.h"
-#include "screens/DailyBest.h"
+#include "world/Course.h"
+#include "world/DailyBest.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
 #include "world/Units.h"
@@ -29,7 +29,7 @@ struct Placement {
 inline FieldRules placed(std::vector<Placement> microbes)
 {
     FieldRules rules;
-    rules.populate = [microbes](MicrobePool& pool, GameContext&) {
+    rules.populate = [microbes](MicrobePool& pool, GameState&) {
         for (const Placement& p : microbes)
             pool.addMicrobe(p.type, p.x, p.y, 0.f, 0.f);
     };
@@ -63,7 +63,10 @@ inline sf::Vector2f pixelsOf(const b2Body* body)
     return {p.x * pixelsPerMetre, p.y * pixelsPerMetre};
 }
 
-class FieldTest : public ::testing::Test {
+// A field over a context of the given kind: the game state alone, or the
+// whole GameContext where a test listens to what the field asks to be heard.
+template <class Context>
+class FieldTestOn : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -83,8 +86,10 @@ protected:
     // One fixed step, through Update as the screen runs it.
     void step(int n = 1)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             field->Update(ctx, field->timeStep);
+            heard();
+        }
     }
 
     // Steps until the condition holds; answers the steps taken, or -1.
@@ -118,9 +123,14 @@ protected:
 
     Microbe& microbe(std::size_t i) { return field->pool.at(i); }
 
-    GameContext ctx;
+    // Told after every step, as the screen hands the step's sound cues on.
+    virtual void heard() {}
+
+    Context ctx;
     std::unique_ptr<GameField> field;
     std::string constructionOutput;
 };
+
+using FieldTest = FieldTestOn<GameState>;
 
 }  // namespace fieldtest

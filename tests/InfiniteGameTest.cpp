@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ScreenLoop.h"
+#include "app/GameContext.h"
 #include "app/cScreen.h"
 #include "gfx/GraphicsResources.h"
 #include "tests/FieldTestSupport.h"

@@ -19,8 +19,8 @@
 #include <SFML/System/String.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
 #include "world/Bursts.h"
@@ -169,7 +169,7 @@ struct Machine {
         arena->Update(*ctx, arena->timeStep);
         arena->holdBanner();
     }
-    std::unique_ptr<GameContext> ctx = std::make_unique<GameContext>();
+    std::unique_ptr<GameState> ctx = std::make_unique<GameState>();
     std::unique_ptr<NetWarField> arena;
 };
 
@@ -382,12 +382,15 @@ TEST_F(NetFailure, JoinsAgainAndAFifthJoinerChangeNoSeatAndALeaverFreesOne)
         enet_peer_send(guests[0]->ctx->net.peer, 0, packetOf(joinMessage("Bo" + std::to_string(i))));
     guests[1] = joined(*server, names[1]);
     guests[2] = joined(*server, names[2]);
-    stepUntil({server.get()}, [] { return false; }, 200ms, false);
+    // Every machine keeps stepping, as every player's game does: a guest
+    // left unserviced past the peer time-out would be dropped.
+    stepUntil({server.get(), guests[0].get(), guests[1].get(), guests[2].get()}, [] { return false; }, 200ms,
+              false);
     EXPECT_EQ(server->ctx->net.playerNames, (std::deque<std::string>{"Ana", "Bo", "Cy", "Di"}));
     EXPECT_EQ(guests[2]->ctx->net.token, 3);
 
     Machine fifth("Eve", false);
-    ASSERT_TRUE(stepUntil({server.get(), &fifth},
+    ASSERT_TRUE(stepUntil({server.get(), &fifth, guests[0].get(), guests[1].get(), guests[2].get()},
                           [&] { return contains(fifth.ctx->net.chatLines, "*** The game is full."); }, 3s, false));
     EXPECT_FALSE(fifth.ctx->net.active);
     EXPECT_NE(output().find("NET :: Eve refused, the game is full\n"), std::string::npos);
@@ -452,7 +455,7 @@ TEST_F(NetFailure, NamesAndChatCannotForgeLinesAndAimsStayInTheView)
     EXPECT_EQ(server->ctx->netSeats[1].aimY, 0);
 
     // A name from the settings file is a short line whatever its length.
-    GameContext fromFile;
+    GameState fromFile;
     fromFile.settings.playerName = std::string(1 << 20, 'n');
     fromFile.net.context = &fromFile;
     EXPECT_EQ(NetSession::cleanText(fromFile.settings.playerName, NetSession::longestName).size(),

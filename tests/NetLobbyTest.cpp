@@ -16,8 +16,8 @@
 #include <SFML/System/String.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
 #include "world/Random.h"
@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(server.net.active) << "the server could not take port 30035";
         const std::array<const char*, 3> names{"Bo", "Cy", "Di"};
         for (std::size_t i = 0; i < clients.size(); ++i) {
-            clients[i] = std::make_unique<GameContext>();
+            clients[i] = std::make_unique<GameState>();
             clients[i]->settings.playerName = names[i];
             clients[i]->settings.hostAddress = "127.0.0.1";
         }
@@ -53,7 +53,7 @@ protected:
 
     // A client's connect blocks until the server answers, so the server is
     // pumped on a second thread meanwhile (the game runs them on two machines).
-    void join(GameContext& client)
+    void join(GameState& client)
     {
         std::atomic<bool> done{false};
         std::thread serverSide([&] {
@@ -93,15 +93,15 @@ protected:
         return condition();
     }
 
-    GameContext server;
-    std::array<std::unique_ptr<GameContext>, 3> clients;
+    GameState server;
+    std::array<std::unique_ptr<GameState>, 3> clients;
 };
 
 TEST_F(NetLobby, FourPlayersTakeTheirSeatsLearnEveryNameChatAndStartTogether)
 {
     joinAll();
     for (std::size_t i = 0; i < clients.size(); ++i) {
-        const GameContext& c = *clients[i];
+        const GameState& c = *clients[i];
         EXPECT_EQ(c.net.token, static_cast<int>(i) + 1);
         EXPECT_EQ(c.netSeats[i + 1].device, c.net.localDevice) << "a client steers its own seat";
         EXPECT_TRUE(contains(c.net.diagnosticLog, "Mytoken: " + std::to_string(i + 1) + "\n"));
@@ -162,7 +162,7 @@ TEST_F(NetLobby, FourPlayersTakeTheirSeatsLearnEveryNameChatAndStartTogether)
 TEST_F(NetLobby, AClientSpeaksOnlyForItsOwnSeat)
 {
     joinAll();
-    GameContext& bo = *clients[0];  // seat 1
+    GameState& bo = *clients[0];  // seat 1
     bo.net.token = 2;               // pretends to be Cy
     bo.net.sendAim(77, 88);
     bo.net.sendChat("I am Cy");
@@ -213,7 +213,7 @@ TEST_F(NetLobby, AnotherVersionIsTurnedAway)
 
 TEST(NetClient, WithoutAServerStaysAloneInTheLobby)
 {
-    GameContext client;
+    GameState client;
     client.settings.playerName = "Eve";
     client.settings.hostAddress = "127.0.0.1";
     NetWarField arena(client);
@@ -276,7 +276,7 @@ TEST(NetMessages, HostilePacketsChangeNothing)
         packet([](sf::Packet& p) { p << std::int32_t{99} << std::int32_t{1}; }),
     };
     for (const bool host : {true, false}) {
-        GameContext ctx;
+        GameState ctx;
         ctx.settings.playerName = "Ana";
         ctx.net.isHost = host;
         ctx.net.playerNames = {"Ana", "Bo"};

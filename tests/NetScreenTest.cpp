@@ -10,7 +10,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "net/NetWarField.h"
 #include "screens/screen_7.h"
 

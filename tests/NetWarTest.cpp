@@ -12,8 +12,8 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "net/NetWarField.h"
 #include "world/Random.h"
 
@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Machine {
-    std::unique_ptr<GameContext> ctx = std::make_unique<GameContext>();
+    std::unique_ptr<GameState> ctx = std::make_unique<GameState>();
     std::unique_ptr<NetWarField> arena;
 };
 

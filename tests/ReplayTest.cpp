@@ -11,12 +11,12 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/cScreen.h"
-#include "screens/CleanMode.h"
-#include "screens/RoundReplay.h"
-#include "screens/Tutorial.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
+#include "state/ScreenNumber.h"
+#include "world/CleanMode.h"
+#include "world/RoundReplay.h"
+#include "world/Tutorial.h"
 #include "world/Recorder.h"
 
 namespace {
@@ -31,7 +31,7 @@ struct QuietOutput {
 
 // Plays like a patient player with a mouse: throws at a microbe that is
 // still alive, and keeps the paddle under the bubble.
-void scriptedInput(GameField& f, GameContext& ctx, int step, bool followBubble)
+void scriptedInput(GameField& f, GameState& ctx, int step, bool followBubble)
 {
     if (followBubble && !f.bubbles.empty() && f.bubbles.back().body)
         ctx.paddleTarget = f.bubbles.back().body->GetPosition().x * 30.f;
@@ -106,7 +106,7 @@ struct Session {
     }
 
     int mode;
-    GameContext ctx;
+    GameState ctx;
     std::unique_ptr<replay::ModeField> play;
     replay::RoundRecorder recorder;
     std::uint64_t cleaned = 0;
@@ -125,7 +125,7 @@ std::size_t firstThrow(const replay::LevelRecording& level, std::size_t from)
 
 Recording throughTheFile(const Recording& r)
 {
-    std::optional<Recording> read = replay::decode(replay::encode(r), GameContext().localVersion);
+    std::optional<Recording> read = replay::decode(replay::encode(r), GameState().localVersion);
     EXPECT_TRUE(read.has_value());
     return read ? *read : Recording{};
 }
@@ -240,7 +240,7 @@ TEST(Replay, TheLastRoundIsKeptAndTheBestOnlyWhenBeaten)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string prefix = dir.string() + "/";
-    const std::string version = GameContext().localVersion;
+    const std::string version = GameState().localVersion;
     auto scored = [&](std::int32_t score) {
         Recording r;
         r.gameVersion = version;

@@ -15,7 +15,7 @@
 
 #include "app/GameContext.h"
 #include "app/Settings.h"
-#include "app/Viewport.h"
+#include "state/Viewport.h"
 #include "app/platform.h"
 
 namespace fs = std::filesystem;

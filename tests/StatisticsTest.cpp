@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Statistics.h"
+#include "state/Statistics.h"
 
 namespace fs = std::filesystem;
 

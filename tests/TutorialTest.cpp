@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "FieldTestSupport.h"
-#include "app/Settings.h"
-#include "screens/Tutorial.h"
+#include "state/Settings.h"
+#include "world/Tutorial.h"
 
 using namespace fieldtest;
 namespace fs = std::filesystem;

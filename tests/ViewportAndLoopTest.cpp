@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/Globals.h"
 #include "app/ScreenLoop.h"
-#include "app/Viewport.h"
+#include "state/Viewport.h"
 #include "app/cScreen.h"
 #include "gfx/GraphicsResources.h"
 

@@ -9,10 +9,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/RequestedPage.h"
-#include "app/Settings.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
+#include "state/RequestedPage.h"
+#include "state/Settings.h"
 #include "world/Bursts.h"
 #include "world/Units.h"
 #include "world/WarField.h"
@@ -74,7 +74,7 @@ protected:
         }
     }
 
-    GameContext ctx;
+    GameState ctx;
     std::unique_ptr<WarField> field;
 };
 

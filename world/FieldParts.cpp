@@ -4,8 +4,8 @@
 
 #include <box2d/box2d.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
 #include "world/MicrobePool.h"
@@ -75,7 +75,7 @@ float bopPitch(int r)
     return 0.8f + 0.5f * static_cast<float>(1 + ((1 / r) % 100));
 }
 
-void scoreHit(GameContext& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
+void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
 {
     if (m.type < 1000) {
         ctx.remainingMicrobes -= 1;
@@ -92,7 +92,7 @@ void scoreHit(GameContext& ctx, Microbe& m, bool raisesCombo, const HitScoring& 
     }
     const float pitch = bopPitch(std::rand());
     if (!m.marked)
-        ctx.audio.play(AudioPlayer::Effect::Bop, pitch);
+        ctx.soundCues.effect(SoundEffect::Bop, pitch);
     const int gained = field.comboCount < 2 ? m.points : field.comboCount * m.points * 10;
     ctx.score += gained;
     m.hitBy = NotHit;
@@ -105,7 +105,7 @@ void scoreHit(GameContext& ctx, Microbe& m, bool raisesCombo, const HitScoring& 
     }
 }
 
-void dampBubble(b2Body& body, const GameContext& ctx, float fastSpeed, const Catcher& catcher)
+void dampBubble(b2Body& body, const GameState& ctx, float fastSpeed, const Catcher& catcher)
 {
     const float speed = body.GetLinearVelocity().Length();
     if (speed > fastSpeed)
@@ -142,7 +142,7 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
     return same;
 }
 
-bool dropIfGone(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y)
 {
     Bubble& b = bubbles[i];
@@ -150,7 +150,7 @@ bool dropIfGone(GameContext& ctx, b2World& world, ParticleSystem& particles, std
         return false;
     if (b.trailOn) {
         effects::splash(particles, x, y);
-        ctx.audio.play(AudioPlayer::Effect::Lose);
+        ctx.soundCues.effect(SoundEffect::Lose);
     }
     b.finished = true;
     world.DestroyBody(b.body);

@@ -12,7 +12,7 @@
 class b2World;
 class b2ContactListener;
 class b2Body;
-struct GameContext;
+struct GameState;
 class MicrobePool;
 class ParticleSystem;
 
@@ -48,11 +48,11 @@ struct HitScoring {
 // burst of particles, the combo (a bubble's hit on a microbe worth points,
 // when the mode lets it count), the "bop", the points and their pop-up.
 // Clears the microbe's hit.
-void scoreHit(GameContext& ctx, Microbe& m, bool raisesCombo, const HitScoring& field);
+void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field);
 
 // The bubble's damping bands: fast above fastSpeed (m/s), none at 25 m/s or
 // less or while the catcher runs, cruising in between.
-void dampBubble(b2Body& body, const GameContext& ctx, float fastSpeed, const Catcher& catcher);
+void dampBubble(b2Body& body, const GameState& ctx, float fastSpeed, const Catcher& catcher);
 
 // A microbe's own particles: the idle shimmer of a live one, the rings of a
 // pushing or pulling burst.
@@ -66,7 +66,7 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i);
 // Bubble i once it is below the field at (x, y) pixels or finished: the
 // splash and "lose.wav" if it still shows, and its body goes. Answers whether
 // it went (bubble i is then the next one).
-bool dropIfGone(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y);
 
 // Destroys every bubble's body and forgets the bubbles.

@@ -8,40 +8,35 @@
 
 #include <box2d/box2d.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/Viewport.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
+#include "state/Viewport.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
 #include "world/FieldParts.h"
 #include "world/Fixtures.h"
 #include "world/MicrobeTypes.h"
 #include "world/Units.h"
+#include "state/Say.h"
 
 namespace {
 
 // Above this speed (m/s) the bubble gets the fast damping.
 constexpr float fastSpeed = 45.f;
 
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-
-void defaultPopulate(MicrobePool& pool, GameContext& ctx)
+void defaultPopulate(MicrobePool& pool, GameState& ctx)
 {
     generateField(pool, ctx.levelSeed);
 }
 
-void playBop(GameContext& ctx)
+void playBop(GameState& ctx)
 {
-    ctx.audio.play(AudioPlayer::Effect::Bop, GameField::bopPitch(std::rand()));
+    ctx.soundCues.effect(SoundEffect::Bop, GameField::bopPitch(std::rand()));
 }
 
 }  // namespace
 
-GameField::GameField(GameContext& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
+GameField::GameField(GameState& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
 {
     if (!rules.populate)
         rules.populate = defaultPopulate;
@@ -142,7 +137,7 @@ void GameField::buildCatcher()
     fieldparts::buildCatcher(*world, catcher);
 }
 
-void GameField::populate(GameContext& ctx)
+void GameField::populate(GameState& ctx)
 {
     lastStart.spawns.clear();
     lastStart.paddle = paddlePose();
@@ -191,7 +186,7 @@ float GameField::bopPitch(int r)
     return fieldparts::bopPitch(r);
 }
 
-void GameField::pointerMoved(GameContext& ctx, int windowX, int windowY)
+void GameField::pointerMoved(GameState& ctx, int windowX, int windowY)
 {
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return;
@@ -209,7 +204,7 @@ void GameField::buttonPressed()
         throwRequested = true;
 }
 
-int GameField::Update(GameContext& ctx, double frameSeconds)
+int GameField::Update(GameState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep && (!tap || tap->allowsStep())) {
@@ -243,13 +238,12 @@ int GameField::Update(GameContext& ctx, double frameSeconds)
     return 1;
 }
 
-void GameField::Logic(GameContext& ctx, float dt)
+void GameField::Logic(GameState& ctx, float dt)
 {
     world->Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
     particles.enabled = ctx.settings.particles;
     particles.update();
-    ctx.audio.nextTrackIfEnding();
-    ctx.audio.fadeStep();
+    ctx.soundCues.musicStep();
     if (catcher.timer > 0)
         --catcher.timer;
     if (bannerHold > 0)
@@ -269,7 +263,7 @@ void GameField::Logic(GameContext& ctx, float dt)
     upkeepHud(ctx);
 }
 
-void GameField::steerPaddle(GameContext& ctx)
+void GameField::steerPaddle(GameState& ctx)
 {
     const int device = ctx.settings.inputDevice;
     float v = 0.f;
@@ -317,7 +311,7 @@ void GameField::steerPaddle(GameContext& ctx)
     paddleBody->SetLinearVelocity(b2Vec2(v, 0.f));
 }
 
-void GameField::throwBubble(GameContext& ctx)
+void GameField::throwBubble(GameState& ctx)
 {
     if (!throwRequested || bubbleInPlay || throwBlocked)
         return;
@@ -351,7 +345,7 @@ void GameField::throwBubble(GameContext& ctx)
     throwRequested = false;
 }
 
-void GameField::upkeepBubbles(GameContext& ctx)
+void GameField::upkeepBubbles(GameState& ctx)
 {
     const float h = static_cast<float>(viewHeight);
     for (std::size_t i = 0; i < bubbles.size();) {
@@ -402,7 +396,7 @@ void GameField::upkeepPopups()
         p.age();
 }
 
-void GameField::microbeLoop(GameContext& ctx)
+void GameField::microbeLoop(GameState& ctx)
 {
     burstingCount = 0;
     for (std::size_t i = 0; i < pool.size(); ++i) {
@@ -417,7 +411,7 @@ void GameField::microbeLoop(GameContext& ctx)
     }
 }
 
-void GameField::scoreHit(GameContext& ctx, Microbe& m)
+void GameField::scoreHit(GameState& ctx, Microbe& m)
 {
     const int hitBy = m.hitBy;
     const bool raisesCombo = !rules.hitRaisesCombo || rules.hitRaisesCombo(m);
@@ -426,13 +420,13 @@ void GameField::scoreHit(GameContext& ctx, Microbe& m)
         rules.onHit(ctx, m, hitBy);
 }
 
-bool GameField::clearedAndQuiet(const GameContext& ctx) const
+bool GameField::clearedAndQuiet(const GameState& ctx) const
 {
     const bool quiet = burstingCount == 0 || (ctx.difficulty == Hard && burstingCount == 1);
     return quiet && ctx.remainingFraction <= clearThreshold(ctx.difficulty);
 }
 
-void GameField::roundEnd(GameContext& ctx)
+void GameField::roundEnd(GameState& ctx)
 {
     if (rules.roundEnd) {
         rules.roundEnd(ctx);
@@ -444,7 +438,7 @@ void GameField::roundEnd(GameContext& ctx)
         for (Bubble& b : bubbles) {
             if (b.finished)
                 continue;
-            ctx.audio.play(AudioPlayer::Effect::Death);
+            ctx.soundCues.effect(SoundEffect::Death);
             lastBubbleX = b.body->GetPosition().x;
             lastBubbleY = b.body->GetPosition().y;
             b.finished = true;
@@ -464,16 +458,16 @@ void GameField::roundEnd(GameContext& ctx)
     if (!roundWon)
         return;
     if (celebrationCountdown == 180) {
-        ctx.audio.play(AudioPlayer::Effect::Win);
+        ctx.soundCues.effect(SoundEffect::Win);
         if (rules.fadeOutOnWin)
-            ctx.audio.beginFadeOut();
+            ctx.soundCues.fadeOut();
     }
     --celebrationCountdown;
     if (celebrationCountdown == 0)
         finishRound(ctx);
 }
 
-void GameField::celebrate(GameContext&)
+void GameField::celebrate(GameState&)
 {
     if (spiralAngle >= 210.f || !spiralOn)
         return;
@@ -487,7 +481,7 @@ void GameField::celebrate(GameContext&)
     }
 }
 
-void GameField::finishRound(GameContext& ctx)
+void GameField::finishRound(GameState& ctx)
 {
     scoreAtRoundOver = ctx.score;
     ++roundsOver;
@@ -506,7 +500,7 @@ void GameField::finishRound(GameContext& ctx)
     }
     ctx.requestedPage = PageRoundOver;
     if (rules.menuTuneOnRoundOver)
-        ctx.audio.playMenuTune();
+        ctx.soundCues.menuTune();
     if (rules.onRoundOver)
         rules.onRoundOver(ctx);
 }
@@ -517,7 +511,7 @@ void GameField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void GameField::upkeepHud(GameContext& ctx)
+void GameField::upkeepHud(GameState& ctx)
 {
     const float threshold = clearThreshold(ctx.difficulty);
     auto slide = [](float& offset) { offset *= offset < -90.f ? 0.9302325f : 0.97087383f; };
@@ -544,7 +538,7 @@ void GameField::upkeepHud(GameContext& ctx)
         ctx.aimPulse = ctx.aimPulse >= 19 ? 0 : ctx.aimPulse + 1;
 }
 
-void GameField::Reset(GameContext& ctx)
+void GameField::Reset(GameState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;

@@ -16,7 +16,7 @@
 #include "world/MicrobePool.h"
 #include "world/Particles.h"
 
-struct GameContext;
+struct GameState;
 class b2World;
 class b2Body;
 
@@ -34,21 +34,21 @@ struct HeldInput {
 struct FieldRules {
     // Fills the empty pool with the round's microbes; by default the field of
     // the context's level seed.
-    std::function<void(MicrobePool&, GameContext&)> populate;
+    std::function<void(MicrobePool&, GameState&)> populate;
     // Whether a bubble hit on a microbe worth points raises the combo.
     std::function<bool(const Microbe&)> hitRaisesCombo;
     // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
-    std::function<void(GameContext&, const Microbe&, int hitBy)> onHit;
+    std::function<void(GameState&, const Microbe&, int hitBy)> onHit;
     // Told when the bubble touches the paddle.
-    std::function<void(GameContext&)> onPaddleTouch;
+    std::function<void(GameState&)> onPaddleTouch;
     // Replaces the cleared-field celebration and the end of the round.
-    std::function<void(GameContext&)> roundEnd;
+    std::function<void(GameState&)> roundEnd;
     // Runs one fixed step in place of Logic with the normal step length.
-    std::function<void(GameContext&)> fixedStep;
+    std::function<void(GameState&)> fixedStep;
     // Told once a won round's celebration is over: before "Level over" is
     // written, and after the field-over steps.
-    std::function<void(GameContext&)> beforeRoundOver;
-    std::function<void(GameContext&)> onRoundOver;
+    std::function<void(GameState&)> beforeRoundOver;
+    std::function<void(GameState&)> onRoundOver;
     // Whether the end of a round starts the menu tune.
     bool menuTuneOnRoundOver = true;
 
@@ -73,8 +73,8 @@ class GameField;
 class StepTap {
 public:
     virtual ~StepTap() = default;
-    virtual void beforeStep(GameField&, GameContext&) {}
-    virtual void afterStep(GameField&, GameContext&) {}
+    virtual void beforeStep(GameField&, GameState&) {}
+    virtual void afterStep(GameField&, GameState&) {}
     // The player started the field afresh between steps (the tutorial's click).
     virtual void dismissed() {}
     // Whether the next fixed step may run (a replay stops at its last step).
@@ -101,20 +101,20 @@ struct RoundStart {
 
 class GameField {
 public:
-    GameField(GameContext& ctx, FieldRules rules = {});
+    GameField(GameState& ctx, FieldRules rules = {});
     ~GameField();
     GameField(const GameField&) = delete;
     GameField& operator=(const GameField&) = delete;
 
     // Runs as many fixed steps as the frame time owes, then interpolates.
-    int Update(GameContext& ctx, double frameSeconds);
+    int Update(GameState& ctx, double frameSeconds);
     // One fixed step of the whole field.
-    void Logic(GameContext& ctx, float dt);
+    void Logic(GameState& ctx, float dt);
     // A fresh round in the same world: new field, counters back to the start.
-    void Reset(GameContext& ctx);
+    void Reset(GameState& ctx);
 
     // Pointer and buttons, from the window's events (mouse device).
-    void pointerMoved(GameContext& ctx, int windowX, int windowY);
+    void pointerMoved(GameState& ctx, int windowX, int windowY);
     void buttonPressed();
     void buttonReleased() { buttonHeld = false; }
 
@@ -127,7 +127,7 @@ public:
     // The bubble pitch rule: 1.3, or 1.8 when rand() gave 1.
     static float bopPitch(int r);
     // Whether the field is cleared and nothing that matters still bursts.
-    bool clearedAndQuiet(const GameContext& ctx) const;
+    bool clearedAndQuiet(const GameState& ctx) const;
 
     b2World& physics() { return *world; }
     b2Body* paddle() const { return paddleBody; }
@@ -144,7 +144,7 @@ public:
     std::int32_t scoreAtRoundOver = 0;
     std::uint32_t roundsOver = 0;
 
-    GameContext* context = nullptr;
+    GameState* context = nullptr;
     FieldRules rules;
     HeldInput held;
 
@@ -197,18 +197,18 @@ private:
     void buildBounds();
     void buildPaddle(const PaddlePose& pose);
     void buildCatcher();
-    void populate(GameContext& ctx);
+    void populate(GameState& ctx);
 
-    void steerPaddle(GameContext& ctx);
-    void throwBubble(GameContext& ctx);
-    void upkeepBubbles(GameContext& ctx);
+    void steerPaddle(GameState& ctx);
+    void throwBubble(GameState& ctx);
+    void upkeepBubbles(GameState& ctx);
     void upkeepPopups();
-    void microbeLoop(GameContext& ctx);
-    void scoreHit(GameContext& ctx, Microbe& m);
-    void roundEnd(GameContext& ctx);
-    void celebrate(GameContext& ctx);
-    void finishRound(GameContext& ctx);
-    void upkeepHud(GameContext& ctx);
+    void microbeLoop(GameState& ctx);
+    void scoreHit(GameState& ctx, Microbe& m);
+    void roundEnd(GameState& ctx);
+    void celebrate(GameState& ctx);
+    void finishRound(GameState& ctx);
+    void upkeepHud(GameState& ctx);
     void destroyBubbles();
 
     RoundStart lastStart;

@@ -1,11 +1,11 @@
 #include "world/Recorder.h"
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 
 namespace replay {
 
-StepInput inputOf(const GameField& field, const GameContext& ctx)
+StepInput inputOf(const GameField& field, const GameState& ctx)
 {
     StepInput in;
     in.aimX = field.aimX;
@@ -24,7 +24,7 @@ StepInput inputOf(const GameField& field, const GameContext& ctx)
     return in;
 }
 
-void applyInput(const StepInput& in, GameField& field, GameContext& ctx)
+void applyInput(const StepInput& in, GameField& field, GameState& ctx)
 {
     field.aimX = in.aimX;
     field.aimY = in.aimY;
@@ -43,7 +43,7 @@ void applyInput(const StepInput& in, GameField& field, GameContext& ctx)
 
 // ---- recording -------------------------------------------------------------
 
-void RoundRecorder::beginLevel(const GameField& field, const GameContext& ctx, const TutorialStart& tutorial,
+void RoundRecorder::beginLevel(const GameField& field, const GameState& ctx, const TutorialStart& tutorial,
                                bool measurePending)
 {
     m_active = field.stepCount == 0;
@@ -70,7 +70,7 @@ void RoundRecorder::beginLevel(const GameField& field, const GameContext& ctx, c
     m_insideStep = false;
 }
 
-void RoundRecorder::beforeStep(GameField& field, GameContext& ctx)
+void RoundRecorder::beforeStep(GameField& field, GameState& ctx)
 {
     if (!m_active)
         return;
@@ -90,7 +90,7 @@ void RoundRecorder::beforeStep(GameField& field, GameContext& ctx)
     m_insideStep = true;
 }
 
-void RoundRecorder::afterStep(GameField& field, GameContext& ctx)
+void RoundRecorder::afterStep(GameField& field, GameState& ctx)
 {
     if (!m_active)
         return;
@@ -123,7 +123,7 @@ void RoundRecorder::measured(std::uint64_t dirty, std::uint64_t total)
 
 // ---- playing back ----------------------------------------------------------
 
-void LevelPlayback::beforeStep(GameField& field, GameContext& ctx)
+void LevelPlayback::beforeStep(GameField& field, GameState& ctx)
 {
     if (done())
         return;
@@ -137,7 +137,7 @@ void LevelPlayback::beforeStep(GameField& field, GameContext& ctx)
     applyInput(in, field, ctx);
 }
 
-void LevelPlayback::afterStep(GameField& field, GameContext& ctx)
+void LevelPlayback::afterStep(GameField& field, GameState& ctx)
 {
     if (done())
         return;

@@ -7,17 +7,18 @@
 
 #include <box2d/box2d.h>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/RequestedPage.h"
-#include "app/Settings.h"
-#include "app/Viewport.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
+#include "state/RequestedPage.h"
+#include "state/Settings.h"
+#include "state/Viewport.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
 #include "world/FieldParts.h"
 #include "world/Fixtures.h"
 #include "world/Random.h"
 #include "world/Units.h"
+#include "state/Say.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ constexpr float cornerY[WarField::seatCount] = {107.f, 107.f, 706.f, 706.f};
 // that only a shallow cap reaches in.
 constexpr float bumperX[4] = {-125.f, 512.f, 1149.f, 512.f};
 constexpr float bumperY[4] = {384.f, 848.f, 384.f, -28.f};
-
-void say(const char* line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
 
 b2Body* heavyCircle(b2World& world, float xPixels, float yPixels, float radiusMetres)
 {
@@ -57,7 +52,7 @@ float bopPitch()
 
 }  // namespace
 
-WarField::WarField(GameContext& ctx)
+WarField::WarField(GameState& ctx)
 {
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     world = fieldparts::makeWorld(listener);
@@ -129,7 +124,7 @@ std::array<sf::Vector2f, WarField::microbesPerSeat> WarField::clusterPoints(int 
     return points;
 }
 
-void WarField::populate(GameContext& ctx)
+void WarField::populate(GameState& ctx)
 {
     for (int s = 0; s < seatCount; ++s)
         for (const sf::Vector2f& p : clusterPoints(s))
@@ -141,7 +136,7 @@ void WarField::populate(GameContext& ctx)
         ctx.warCounts[static_cast<std::size_t>(s)] = microbesPerSeat;
 }
 
-void WarField::Reset(GameContext& ctx)
+void WarField::Reset(GameState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;
@@ -167,7 +162,7 @@ void WarField::Reset(GameContext& ctx)
     populate(ctx);
 }
 
-void WarField::pointerMoved(const GameContext& ctx, int windowX, int windowY)
+void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
 {
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return;
@@ -177,7 +172,7 @@ void WarField::pointerMoved(const GameContext& ctx, int windowX, int windowY)
     pointerY = p.y;
 }
 
-int WarField::Update(GameContext& ctx, double frameSeconds)
+int WarField::Update(GameState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep) {
@@ -191,15 +186,14 @@ int WarField::Update(GameContext& ctx, double frameSeconds)
     return 1;
 }
 
-int WarField::Logic(GameContext& ctx, float dt)
+int WarField::Logic(GameState& ctx, float dt)
 {
     startSequence();
     networkPhase(ctx);
     world->Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
     particles.enabled = ctx.settings.particles;
     particles.update();
-    ctx.audio.nextTrackIfEnding();
-    ctx.audio.fadeStep();
+    ctx.soundCues.musicStep();
     if (catcher.timer > 0)
         --catcher.timer;
     ++stepCount;
@@ -234,7 +228,7 @@ void WarField::startSequence()
         bannerSlide = -1024.f;
 }
 
-void WarField::launch(GameContext& ctx)
+void WarField::launch(GameState& ctx)
 {
     if (countdownStage != 0 || bannerFade != 1 || bubbleInPlay)
         return;
@@ -267,14 +261,14 @@ void WarField::launch(GameContext& ctx)
     bubbleInPlay = true;
 }
 
-void WarField::aim(GameContext& ctx)
+void WarField::aim(GameState& ctx)
 {
     for (int s = 0; s < seatCount; ++s)
         if (!warBodies[static_cast<std::size_t>(s)].out)
             aimSeat(ctx, s);
 }
 
-void WarField::aimSeat(GameContext& ctx, int s)
+void WarField::aimSeat(GameState& ctx, int s)
 {
     Seat& seat = seatsOf(ctx)[static_cast<std::size_t>(s)];
     // The lower seats look up the field, so a turn goes the other way for them.
@@ -313,7 +307,7 @@ void WarField::aimSeat(GameContext& ctx, int s)
     seat.aimY = static_cast<int>(std::lround(800.f * std::sin(seat.aimAngle) + seat.pivotY));
 }
 
-std::array<Seat, 4>& WarField::seatsOf(GameContext& ctx)
+std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
 {
     return ctx.seats;
 }
@@ -327,7 +321,7 @@ sf::Vector2f WarField::paddleTarget(const Seat& seat, int s)
             cy + 0.1953125f * static_cast<float>(viewHeight) * std::sin(phi)};
 }
 
-void WarField::drivePaddles(GameContext& ctx)
+void WarField::drivePaddles(GameState& ctx)
 {
     // Eliminated seats keep driving towards their last aim point.
     for (int s = 0; s < seatCount; ++s) {
@@ -344,13 +338,13 @@ void WarField::drivePaddles(GameContext& ctx)
     }
 }
 
-void WarField::upkeepBubbles(GameContext& ctx)
+void WarField::upkeepBubbles(GameState& ctx)
 {
     for (std::size_t i = 0; i < bubbles.size();) {
         Bubble& b = bubbles[i];
         b2Body* body = b.body;
         if (b.touchedPaddle) {
-            ctx.audio.play(AudioPlayer::Effect::Bop, bopPitch());
+            ctx.soundCues.effect(SoundEffect::Bop, bopPitch());
             b.touchedPaddle = false;
             if (comboCount > 0)
                 --comboCount;
@@ -380,7 +374,7 @@ void WarField::upkeepPopups()
         popups.pop_front();
 }
 
-void WarField::microbeLoop(GameContext& ctx)
+void WarField::microbeLoop(GameState& ctx)
 {
     for (std::size_t i = 0; i < pool.size(); ++i) {
         Microbe& m = pool.at(i);
@@ -393,12 +387,12 @@ void WarField::microbeLoop(GameContext& ctx)
     }
 }
 
-void WarField::scoreHit(GameContext& ctx, Microbe& m)
+void WarField::scoreHit(GameState& ctx, Microbe& m)
 {
     fieldparts::scoreHit(ctx, m, true, {particles, popups, comboCount, viewShake, catcher});
 }
 
-void WarField::countAndEnd(GameContext& ctx)
+void WarField::countAndEnd(GameState& ctx)
 {
     ctx.warCounts.fill(0);
     for (const Microbe& m : pool.microbes)
@@ -416,8 +410,8 @@ void WarField::countAndEnd(GameContext& ctx)
     if (!roundOver)
         return;
     if (roundOverTicks == 180) {
-        ctx.audio.play(AudioPlayer::Effect::Win);
-        ctx.audio.beginFadeOut();
+        ctx.soundCues.effect(SoundEffect::Win);
+        ctx.soundCues.fadeOut();
     }
     --roundOverTicks;
     scroll = scroll < 0.f ? scroll * 0.75f : 0.f;
@@ -426,7 +420,7 @@ void WarField::countAndEnd(GameContext& ctx)
         finishRound(ctx);
 }
 
-void WarField::finishRound(GameContext& ctx)
+void WarField::finishRound(GameState& ctx)
 {
     say("Level over\n");
     resetPending = true;
@@ -442,7 +436,7 @@ void WarField::finishRound(GameContext& ctx)
         m.bursting = false;
     }
     ctx.requestedPage = PageRoundOver;
-    ctx.audio.playMenuTune();
+    ctx.soundCues.menuTune();
     roundFinished(ctx);
 }
 
@@ -452,7 +446,7 @@ void WarField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void WarField::upkeepView(const GameContext& ctx)
+void WarField::upkeepView(const GameState& ctx)
 {
     fieldView.reset(sf::FloatRect(0.f, 0.f, 1024.f, 768.f));
     fieldView.move(0.f, scroll);

@@ -17,7 +17,7 @@
 #include "world/Particles.h"
 #include "world/Random.h"
 
-struct GameContext;
+struct GameState;
 struct Seat;
 class b2World;
 class b2Body;
@@ -42,17 +42,17 @@ public:
     static constexpr int firstBumper = 4;
     static constexpr int microbesPerSeat = 8;
 
-    explicit WarField(GameContext& ctx);
+    explicit WarField(GameState& ctx);
     virtual ~WarField();
     WarField(const WarField&) = delete;
     WarField& operator=(const WarField&) = delete;
 
     // Runs as many fixed steps as the frame time owes, then interpolates.
-    int Update(GameContext& ctx, double frameSeconds);
+    int Update(GameState& ctx, double frameSeconds);
     // One fixed step of war.
-    int Logic(GameContext& ctx, float dt);
+    int Logic(GameState& ctx, float dt);
     // A fresh round in the same world.
-    virtual void Reset(GameContext& ctx);
+    virtual void Reset(GameState& ctx);
 
     // The screen calls this every drawn frame: a countdown banner on show holds
     // its fade at full until its stage is over.
@@ -63,13 +63,13 @@ public:
     }
 
     // The mouse pointer in window pixels, turned into logical pixels.
-    void pointerMoved(const GameContext& ctx, int windowX, int windowY);
+    void pointerMoved(const GameState& ctx, int windowX, int windowY);
 
     // Where a seat's paddle heads for: 150 px from its corner towards its aim.
     static sf::Vector2f paddleTarget(const Seat& seat, int s);
     // The four seats this arena plays: the local war's, unless a mode keeps
     // its own.
-    virtual std::array<Seat, 4>& seatsOf(GameContext& ctx);
+    virtual std::array<Seat, 4>& seatsOf(GameState& ctx);
     // The bubble's flight direction in degrees for a draw k in 0..7.
     static float launchDegrees(int k) { return 45.f * static_cast<float>(k) + 7.f; }
     // The eight start points of a seat's cluster, in pixels.
@@ -116,34 +116,34 @@ protected:
     // What the networked arena does differently; the local arena does nothing
     // more. networkPhase runs right after the countdown timers, afterStep at
     // the end of every step.
-    virtual void networkPhase(GameContext&) {}
-    virtual float launchRadians(GameContext&)
+    virtual void networkPhase(GameState&) {}
+    virtual float launchRadians(GameState&)
     {
         return launchDegrees(static_cast<int>(randomInt(7))) * 0.017453292f;
     }
     // False holds a hit back: the microbe waits for somebody else's say-so.
-    virtual bool takeHit(GameContext&, std::size_t /*index*/, Microbe&) { return true; }
-    virtual void beforeCounting(GameContext&) {}
-    virtual void afterStep(GameContext&) {}
-    virtual void roundFinished(GameContext&) {}
+    virtual bool takeHit(GameState&, std::size_t /*index*/, Microbe&) { return true; }
+    virtual void beforeCounting(GameState&) {}
+    virtual void afterStep(GameState&) {}
+    virtual void roundFinished(GameState&) {}
 
     void buildArena();
     void buildWarBodies();
     void buildCatcher();
-    void populate(GameContext& ctx);
+    void populate(GameState& ctx);
 
     void startSequence();
-    void launch(GameContext& ctx);
-    void aim(GameContext& ctx);
-    void aimSeat(GameContext& ctx, int seat);
-    void drivePaddles(GameContext& ctx);
-    void upkeepBubbles(GameContext& ctx);
+    void launch(GameState& ctx);
+    void aim(GameState& ctx);
+    void aimSeat(GameState& ctx, int seat);
+    void drivePaddles(GameState& ctx);
+    void upkeepBubbles(GameState& ctx);
     void upkeepPopups();
-    void microbeLoop(GameContext& ctx);
-    void scoreHit(GameContext& ctx, Microbe& m);
-    void countAndEnd(GameContext& ctx);
-    void finishRound(GameContext& ctx);
-    void upkeepView(const GameContext& ctx);
+    void microbeLoop(GameState& ctx);
+    void scoreHit(GameState& ctx, Microbe& m);
+    void countAndEnd(GameState& ctx);
+    void finishRound(GameState& ctx);
+    void upkeepView(const GameState& ctx);
     void destroyBubbles();
 
     std::unique_ptr<b2World> world;

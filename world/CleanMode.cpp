@@ -1,10 +1,10 @@
-#include "screens/CleanMode.h"
+#include "world/CleanMode.h"
 
 #include <cstdio>
 #include <sstream>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
 #include "world/MicrobePool.h"
 #include "world/MicrobeTypes.h"
 #include "world/Random.h"
@@ -68,7 +68,7 @@ void generateWave(MicrobePool& pool)
 FieldRules cleanFieldRules()
 {
     FieldRules rules;
-    rules.populate = [](MicrobePool& pool, GameContext&) { generateWave(pool); };
+    rules.populate = [](MicrobePool& pool, GameState&) { generateWave(pool); };
     rules.constructionLine = "constructing screen 5: clean mode\n";
     // The bubble bounces off the top edge instead of flying up to the catcher.
     rules.ceilingAboveView = false;
@@ -83,18 +83,18 @@ FieldRules cleanFieldRules()
 
 CleanMode::CleanMode(GameField& field, DirtLayerAccess layer) : m_field(field), m_layer(std::move(layer))
 {
-    field.rules.fixedStep = [this](GameContext& ctx) { fixedStep(ctx); };
-    field.rules.beforeRoundOver = [this](GameContext& ctx) { measure(ctx); };
-    field.rules.onRoundOver = [this](GameContext& ctx) { endWave(ctx); };
+    field.rules.fixedStep = [this](GameState& ctx) { fixedStep(ctx); };
+    field.rules.beforeRoundOver = [this](GameState& ctx) { measure(ctx); };
+    field.rules.onRoundOver = [this](GameState& ctx) { endWave(ctx); };
 }
 
-void CleanMode::Reset(GameContext& ctx)
+void CleanMode::Reset(GameState& ctx)
 {
     measurePending = true;
     m_field.Reset(ctx);
 }
 
-void CleanMode::measure(GameContext& ctx)
+void CleanMode::measure(GameState& ctx)
 {
     std::optional<DirtCount> counted;
     if (m_count)
@@ -111,7 +111,7 @@ void CleanMode::measure(GameContext& ctx)
         m_field.tap->measured(count.dirty, count.total);
 }
 
-void CleanMode::fixedStep(GameContext& ctx)
+void CleanMode::fixedStep(GameState& ctx)
 {
     m_field.Logic(ctx, static_cast<float>(m_field.timeStep));
     if (measurePending && ctx.remainingFraction <= GameField::clearThreshold(ctx.difficulty)) {
@@ -120,7 +120,7 @@ void CleanMode::fixedStep(GameContext& ctx)
     }
 }
 
-void CleanMode::endWave(GameContext& ctx)
+void CleanMode::endWave(GameState& ctx)
 {
     if (ctx.cleanedPercent < cleanTarget(ctx.difficulty)) {
         // Not clean enough: the next wave comes at once, over the same layer,
@@ -131,9 +131,9 @@ void CleanMode::endWave(GameContext& ctx)
     winRound(ctx);
 }
 
-void CleanMode::winRound(GameContext& ctx)
+void CleanMode::winRound(GameState& ctx)
 {
-    ctx.audio.enterMenuMusic();
+    ctx.soundCues.menuMusic();
     if (m_layer.makeFresh)
         m_layer.makeFresh();
     ctx.cleanedPercent = 0.f;

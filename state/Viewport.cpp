@@ -1,4 +1,4 @@
-#include "app/Viewport.h"
+#include "state/Viewport.h"
 
 sf::FloatRect viewportFor(int windowWidth, int windowHeight)
 {

@@ -11,7 +11,7 @@
 
 #include "world/Recorder.h"
 
-struct GameContext;
+struct GameState;
 class GameField;
 class Tutorial;
 class CleanMode;
@@ -31,19 +31,19 @@ bool measurePendingOf(const CleanMode* clean);
 
 // Lays the level's start on the field: the same microbes, paddle, counters,
 // mode state and random source as when the level began.
-void layLevelStart(GameField& field, GameContext& ctx, const LevelRecording& level, ModeParts parts);
+void layLevelStart(GameField& field, GameState& ctx, const LevelRecording& level, ModeParts parts);
 // Lets the playback make the tutorial's clicks.
 void connect(LevelPlayback& playback, ModeParts parts);
 
 // A field of one mode, built without a window, for replaying.
 class ModeField {
 public:
-    ModeField(GameContext& ctx, int mode);
+    ModeField(GameState& ctx, int mode);
     ~ModeField();
 
     GameField& field() { return *m_field; }
     // A new round as the mode's screen lays it.
-    void resetRound(GameContext& ctx);
+    void resetRound(GameState& ctx);
     ModeParts parts() const { return {m_tutorial.get(), m_clean.get()}; }
     // Clean mode's measurements come from this playback while it is set.
     void measureFrom(LevelPlayback* playback) { m_playback = playback; }

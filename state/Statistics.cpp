@@ -1,4 +1,4 @@
-#include "app/Statistics.h"
+#include "state/Statistics.h"
 
 StatisticsLog::~StatisticsLog()
 {

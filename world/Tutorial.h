@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct GameContext;
+struct GameState;
 class GameField;
 struct Microbe;
 
@@ -19,11 +19,11 @@ public:
     explicit Tutorial(GameField& field);
 
     // A fresh practice field; starts over at step 0 when restartTutorial is set.
-    void Reset(GameContext& ctx);
+    void Reset(GameState& ctx);
     // One fixed step: the field's step, slowed down after an advance.
-    void fixedStep(GameContext& ctx);
+    void fixedStep(GameState& ctx);
     // A click while "Click to continue." shows: fresh field, same step.
-    void dismiss(GameContext& ctx);
+    void dismiss(GameState& ctx);
 
     // The closing countdown has run out: the next visit starts afresh.
     bool finished() const { return endCountdown <= 0; }
@@ -38,10 +38,10 @@ public:
     std::int32_t endCountdown = 300;
 
 private:
-    void advance(GameContext& ctx, int from);
-    void onHit(GameContext& ctx, const Microbe& m, int hitBy);
-    void roundEnd(GameContext& ctx);
-    void finish(GameContext& ctx);
+    void advance(GameState& ctx, int from);
+    void onHit(GameState& ctx, const Microbe& m, int hitBy);
+    void roundEnd(GameState& ctx);
+    void finish(GameState& ctx);
 
     GameField& m_field;
 };

@@ -1,19 +1,19 @@
-#include "screens/Tutorial.h"
+#include "world/Tutorial.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameContext.h"
-#include "app/Globals.h"
-#include "app/Settings.h"
-#include "app/cScreen.h"
+#include "state/GameState.h"
+#include "state/Globals.h"
+#include "state/Settings.h"
+#include "state/ScreenNumber.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
 namespace {
 
 // Every practice field is the same field: seed 2, 15 to 25 microbes.
-void practiceField(MicrobePool& pool, GameContext&)
+void practiceField(MicrobePool& pool, GameState&)
 {
     generateField(pool, 2u, 10);
 }
@@ -25,17 +25,17 @@ Tutorial::Tutorial(GameField& field) : m_field(field)
     FieldRules& rules = field.rules;
     rules.populate = practiceField;
     rules.hitRaisesCombo = [this](const Microbe& m) { return tutorialStep == 3 && m.type <= 999; };
-    rules.onHit = [this](GameContext& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
-    rules.onPaddleTouch = [this](GameContext& ctx) {
+    rules.onHit = [this](GameState& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
+    rules.onPaddleTouch = [this](GameState& ctx) {
         if (tutorialStep == 2)
             advance(ctx, 2);
     };
-    rules.roundEnd = [this](GameContext& ctx) { roundEnd(ctx); };
-    rules.fixedStep = [this](GameContext& ctx) { fixedStep(ctx); };
+    rules.roundEnd = [this](GameState& ctx) { roundEnd(ctx); };
+    rules.fixedStep = [this](GameState& ctx) { fixedStep(ctx); };
     m_field.comboCount = 0;
 }
 
-void Tutorial::Reset(GameContext& ctx)
+void Tutorial::Reset(GameState& ctx)
 {
     endCountdown = 300;
     if (restartTutorial) {
@@ -50,18 +50,18 @@ void Tutorial::Reset(GameContext& ctx)
     m_field.Reset(ctx);
 }
 
-void Tutorial::advance(GameContext& ctx, int from)
+void Tutorial::advance(GameState& ctx, int from)
 {
     stepsDone |= stepBits[from];
     tutorialStep = from + 1;
     toastPending = true;
     if (stepsDone != 0 && ctx.settings.tutorialPlayed == 0) {
         ctx.settings.tutorialPlayed = 1;
-        saveSettings(ctx);
+        ctx.writeSettings();
     }
 }
 
-void Tutorial::onHit(GameContext& ctx, const Microbe& m, int hitBy)
+void Tutorial::onHit(GameState& ctx, const Microbe& m, int hitBy)
 {
     if (tutorialStep == 0 && hitBy == HitByBubble && m.points > 0)
         advance(ctx, 0);
@@ -71,7 +71,7 @@ void Tutorial::onHit(GameContext& ctx, const Microbe& m, int hitBy)
         advance(ctx, 3);
 }
 
-void Tutorial::fixedStep(GameContext& ctx)
+void Tutorial::fixedStep(GameState& ctx)
 {
     if (toastShowing)
         return;  // frozen until the player clicks
@@ -96,7 +96,7 @@ void Tutorial::fixedStep(GameContext& ctx)
     slowStep = normalStep;
 }
 
-void Tutorial::dismiss(GameContext& ctx)
+void Tutorial::dismiss(GameState& ctx)
 {
     if (!toastShowing)
         return;
@@ -107,7 +107,7 @@ void Tutorial::dismiss(GameContext& ctx)
     Reset(ctx);
 }
 
-void Tutorial::roundEnd(GameContext& ctx)
+void Tutorial::roundEnd(GameState& ctx)
 {
     if (m_field.clearedAndQuiet(ctx) && !resetPending && endCountdown == 300) {
         // A cleared practice field is simply laid out again; the step stays.
@@ -119,15 +119,15 @@ void Tutorial::roundEnd(GameContext& ctx)
     if (!m_field.roundWon)
         return;
     if (endCountdown == 300) {
-        ctx.audio.play(AudioPlayer::Effect::Win);
-        ctx.audio.beginFadeOut();
+        ctx.soundCues.effect(SoundEffect::Win);
+        ctx.soundCues.fadeOut();
     }
     --endCountdown;
     if (endCountdown == 0)
         finish(ctx);
 }
 
-void Tutorial::finish(GameContext& ctx)
+void Tutorial::finish(GameState& ctx)
 {
     std::fputs("Level over\n", stdout);
     std::fflush(stdout);
@@ -145,5 +145,5 @@ void Tutorial::finish(GameContext& ctx)
     toastShowing = false;
     toastPending = false;
     slowStep = normalStep;
-    ctx.audio.playMenuTune();
+    ctx.soundCues.menuTune();
 }

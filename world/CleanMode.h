@@ -12,7 +12,7 @@
 
 #include "world/GameField.h"
 
-struct GameContext;
+struct GameState;
 class MicrobePool;
 
 // A fresh layer's colour; a pixel is dirty exactly while its red is still 97.
@@ -55,11 +55,11 @@ public:
     CleanMode(GameField& field, DirtLayerAccess layer);
 
     // A new wave over the same layer; score and throw count carry on.
-    void Reset(GameContext& ctx);
+    void Reset(GameState& ctx);
     // One fixed step: the field's step plus the measurements that belong to it.
-    void fixedStep(GameContext& ctx);
+    void fixedStep(GameState& ctx);
     // Reads the layer, stores the cleaned share and reports it.
-    void measure(GameContext& ctx);
+    void measure(GameState& ctx);
     // Takes the counts from here instead of reading the layer: a replay
     // measures what the recorded round measured.
     void countWith(std::function<std::optional<DirtCount>()> count) { m_count = std::move(count); }
@@ -68,8 +68,8 @@ public:
     bool measurePending = true;
 
 private:
-    void endWave(GameContext& ctx);
-    void winRound(GameContext& ctx);
+    void endWave(GameState& ctx);
+    void winRound(GameState& ctx);
 
     GameField& m_field;
     DirtLayerAccess m_layer;

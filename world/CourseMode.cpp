@@ -1,6 +1,6 @@
-#include "screens/CourseMode.h"
+#include "world/CourseMode.h"
 
-#include "app/GameContext.h"
+#include "state/GameState.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
@@ -13,11 +13,11 @@ CourseMode::CourseMode(GameField& field) : m_field(field)
 
 void CourseMode::prepareConstruction(FieldRules& rules)
 {
-    rules.populate = [](MicrobePool&, GameContext&) {};
+    rules.populate = [](MicrobePool&, GameState&) {};
     rules.printsDifficultyLine = false;
 }
 
-void CourseMode::Reset(GameContext& ctx)
+void CourseMode::Reset(GameState& ctx)
 {
     builtFor = ctx.course.generation;
     m_field.Reset(ctx);
@@ -26,12 +26,12 @@ void CourseMode::Reset(GameContext& ctx)
     ctx.throwCount = 0;
 }
 
-bool CourseMode::fieldIsStale(const GameContext& ctx) const
+bool CourseMode::fieldIsStale(const GameState& ctx) const
 {
     return builtFor != ctx.course.generation;
 }
 
-void CourseMode::populateLevel(MicrobePool& pool, GameContext& ctx)
+void CourseMode::populateLevel(MicrobePool& pool, GameState& ctx)
 {
     const Course& course = ctx.course;
     if (course.isOver() || course.currentLevel < 0 ||
@@ -47,7 +47,7 @@ void CourseMode::populateLevel(MicrobePool& pool, GameContext& ctx)
     }
 }
 
-void CourseMode::recordLevel(GameContext& ctx)
+void CourseMode::recordLevel(GameState& ctx)
 {
     Course& course = ctx.course;
     course.levelThrows.push_back(ctx.throwCount);
@@ -57,7 +57,7 @@ void CourseMode::recordLevel(GameContext& ctx)
     ctx.requestedPage = pageAfterLevel(ctx);
 }
 
-int CourseMode::pageAfterLevel(const GameContext& ctx)
+int CourseMode::pageAfterLevel(const GameState& ctx)
 {
     return ctx.course.isOver() ? PageCourseOver : PageRoundOver;
 }

@@ -1,12 +1,12 @@
-#include "screens/RoundReplay.h"
+#include "world/RoundReplay.h"
 
-#include "app/GameContext.h"
+#include "state/GameState.h"
 #include "world/SafeFile.h"
-#include "app/Globals.h"
-#include "app/cScreen.h"
-#include "screens/CleanMode.h"
-#include "screens/CourseMode.h"
-#include "screens/Tutorial.h"
+#include "state/Globals.h"
+#include "state/ScreenNumber.h"
+#include "world/CleanMode.h"
+#include "world/CourseMode.h"
+#include "world/Tutorial.h"
 #include "world/GameField.h"
 
 namespace replay {
@@ -24,7 +24,7 @@ bool measurePendingOf(const CleanMode* clean)
     return clean ? clean->measurePending : true;
 }
 
-void layLevelStart(GameField& field, GameContext& ctx, const LevelRecording& level, ModeParts parts)
+void layLevelStart(GameField& field, GameState& ctx, const LevelRecording& level, ModeParts parts)
 {
     ctx.difficulty = level.difficulty;
     ctx.levelSeed = level.levelSeed;
@@ -53,7 +53,7 @@ void layLevelStart(GameField& field, GameContext& ctx, const LevelRecording& lev
 void connect(LevelPlayback& playback, ModeParts parts)
 {
     if (Tutorial* t = parts.tutorial)
-        playback.dismiss = [t](GameContext& ctx) { t->dismiss(ctx); };
+        playback.dismiss = [t](GameState& ctx) { t->dismiss(ctx); };
 }
 
 namespace {
@@ -70,7 +70,7 @@ FieldRules rulesFor(int mode)
 
 }  // namespace
 
-ModeField::ModeField(GameContext& ctx, int mode) : m_field(std::make_unique<GameField>(ctx, rulesFor(mode)))
+ModeField::ModeField(GameState& ctx, int mode) : m_field(std::make_unique<GameField>(ctx, rulesFor(mode)))
 {
     if (mode == ScreenTutorial)
         m_tutorial = std::make_unique<Tutorial>(*m_field);
@@ -91,7 +91,7 @@ ModeField::ModeField(GameContext& ctx, int mode) : m_field(std::make_unique<Game
 
 ModeField::~ModeField() = default;
 
-void ModeField::resetRound(GameContext& ctx)
+void ModeField::resetRound(GameState& ctx)
 {
     if (m_tutorial)
         m_tutorial->Reset(ctx);
@@ -109,7 +109,7 @@ namespace {
 // hashes it computed.
 bool verifyLevel(const LevelRecording& level, int mode, Verdict& verdict)
 {
-    GameContext ctx;
+    GameState ctx;
     // The replay must never write the player's settings.
     ctx.settings.tutorialPlayed = 1;
     ModeField mode_field(ctx, mode);

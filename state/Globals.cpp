@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "state/Globals.h"
 
 int viewWidth = 1024;
 int viewHeight = 768;

@@ -1,4 +1,4 @@
-#include "screens/Course.h"
+#include "world/Course.h"
 
 #include <algorithm>
 #include <cctype>

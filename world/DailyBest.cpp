@@ -1,10 +1,10 @@
-#include "screens/DailyBest.h"
+#include "world/DailyBest.h"
 
 #include <charconv>
 #include <fstream>
 #include <vector>
 
-#include "screens/Course.h"
+#include "world/Course.h"
 #include "world/SafeFile.h"
 
 const char* const dailyBestFileName = "daily.cfg";
