@@ -347,3 +347,56 @@ TEST_F(AudioPlayerTest, LoadsEffectsThatArePresent)
 }
 
 } // namespace
+
+// A round's cues played after the steps leave the player where the same calls
+// made during the steps left it: fades, the menu tune, the next track.
+TEST_F(AudioPlayerTest, CuesPlayAsTheCallsTheyStandFor)
+{
+    const auto run = [this](AudioPlayer& player, bool asCues) {
+        player.load(resources());
+        player.openGameTracks(longTracks());
+        player.setMusicVolume(10.f, true);
+        player.startMenuTune();
+        player.startGameMusic();
+        SoundCues cues;
+        for (int step = 0; step < 40; ++step) {
+            if (asCues) {
+                cues.musicStep();
+            } else {
+                player.nextTrackIfEnding();
+                player.fadeStep();
+            }
+            if (step == 25) {
+                if (asCues) {
+                    cues.effect(SoundEffect::Win);
+                    cues.fadeOut();
+                } else {
+                    player.play(AudioPlayer::Effect::Win);
+                    player.beginFadeOut();
+                }
+            }
+        }
+        if (asCues)
+            cues.menuTune();
+        else
+            player.playMenuTune();
+        // Twenty-five steps and fifteen more either side of the win: three cues.
+        if (asCues) {
+            EXPECT_EQ(cues.list().size(), 5u);
+            EXPECT_EQ(cues.list()[0].steps, 26);
+            EXPECT_EQ(cues.list()[3].steps, 14);
+            player.play(cues.list());
+        }
+    };
+    AudioPlayer calls;
+    run(calls, false);
+    run(audio_, true);
+    EXPECT_EQ(audio_.musicVolume(), calls.musicVolume());
+    EXPECT_EQ(audio_.isFadingOut(), calls.isFadingOut());
+    EXPECT_EQ(audio_.isFadingIn(), calls.isFadingIn());
+    EXPECT_EQ(audio_.menuTunePlaying(), calls.menuTunePlaying());
+    EXPECT_EQ(audio_.currentTrack(), calls.currentTrack());
+    EXPECT_EQ(audio_.gameMusicOn(), calls.gameMusicOn());
+    EXPECT_TRUE(audio_.isFadingOut()) << "fourteen steps into a twenty-step fade";
+    EXPECT_TRUE(audio_.menuTunePlaying());
+}
