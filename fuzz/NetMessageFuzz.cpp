@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/GameContext.h"
+#include "state/GameState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
@@ -24,7 +24,7 @@ struct Machine {
         ctx.net.isHost = host;
         arena = std::make_unique<NetWarField>(ctx);
     }
-    GameContext ctx;
+    GameState ctx;
     std::unique_ptr<NetWarField> arena;
 };
 

@@ -1,53 +1,19 @@
-// Any bytes at all as "settings.cfg": loading must never crash and must leave
-// every setting the game indexes or loops with inside its range.
-#include <stdlib.h>
-
+// Any bytes at all as the text of "settings.cfg": reading must never crash and
+// must leave every setting the game indexes or loops with inside its range.
+// The text is read from memory, as the loader reads the file's stream.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "app/GameContext.h"
-#include "app/Settings.h"
+#include "state/GameState.h"
+#include "state/Settings.h"
 #include "state/Viewport.h"
 
 namespace {
 
-// A directory of our own for the file, removed when the fuzzer exits.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "frothlet-settings-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            __builtin_trap();
-        m_path = pattern;
-    }
-    ~ScratchDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-void writeSettingsFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+sf::Vector2i desktop()
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        __builtin_trap();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        __builtin_trap();
-    std::fclose(file);
+    return {1280, 1024};
 }
 
 bool within(float value, float low, float high)
@@ -55,31 +21,36 @@ bool within(float value, float low, float high)
     return value >= low && value <= high;
 }
 
-bool settingsInRange(const GameContext& ctx)
+bool settingsInRange(const GameState& state, const SettingsRecord& record)
 {
-    const GameSettings& s = ctx.settings;
+    const GameSettings& s = state.settings;
     const bool tables = s.sizeIndex >= 0 && s.sizeIndex <= 7 && s.sensitivityIndex >= 0 &&
                         s.sensitivityIndex <= 9 &&
                         s.sensitivity == sensitivityTable[s.sensitivityIndex];
     const bool solver = s.velocityIterations >= 1 && s.velocityIterations <= 50 &&
                         s.positionIterations >= 1 && s.positionIterations <= 50;
-    const bool volumes = within(ctx.audio.soundVolume(), 0.f, 100.f) &&
-                         within(ctx.audio.musicVolume(), 0.f, 100.f);
+    const bool volumes = within(record.volume(SettingsRecord::LineSoundVolume), 0.f, 100.f) &&
+                         within(record.volume(SettingsRecord::LineMusicVolume), 0.f, 100.f);
     const bool window = s.windowWidth > 0 && s.windowHeight > 0 &&
-                        ctx.viewport == viewportFor(s.windowWidth, s.windowHeight);
-    return tables && solver && volumes && window;
+                        state.viewport == viewportFor(s.windowWidth, s.windowHeight);
+    const bool names = s.playerName.size() <= NetSession::longestName && s.hostAddress.size() <= 253;
+    return tables && solver && volumes && window && names;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const ScratchDirectory directory;
-    static GameContext ctx;
-    ctx.settingsPrefix = directory.path() + "/";
-    writeSettingsFile(ctx.settingsPrefix + "settings.cfg", data, size);
-    loadSettings(ctx);
-    if (!settingsInRange(ctx))
+    static GameState state;
+    const SettingsRecord record = readSettingsText(std::string(reinterpret_cast<const char*>(data), size));
+    applySettingsRecord(state, record, desktop);
+    if (!settingsInRange(state, record))
+        __builtin_trap();
+    // What the game writes back reads as the same settings.
+    const std::string written = formatSettingsText(settingsRecordOf(state, 50, 0));
+    static GameState again;
+    applySettingsRecord(again, readSettingsText(written), desktop);
+    if (formatSettingsText(settingsRecordOf(again, 50, 0)) != written)
         __builtin_trap();
     return 0;
 }

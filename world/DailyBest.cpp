@@ -57,8 +57,13 @@ std::optional<DailyResult> dailyResultOf(const Course& course)
 std::optional<DailyResult> readDailyBest(const std::string& path)
 {
     std::ifstream file(path);
+    return readDailyBestText(file);
+}
+
+std::optional<DailyResult> readDailyBestText(std::istream& in)
+{
     std::vector<std::string> lines;
-    for (std::string line; lines.size() < 3 && std::getline(file, line);)
+    for (std::string line; lines.size() < 3 && std::getline(in, line);)
         lines.push_back(line);
     if (lines.size() < 3 || !looksLikeDate(lines[0]))
         return std::nullopt;

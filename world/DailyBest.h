@@ -3,6 +3,7 @@
 // one a line. Fewest throws win; between equal throws, most points.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,8 @@ std::optional<DailyResult> dailyResultOf(const Course& course);
 
 // The file's result; none when the file is missing or damaged.
 std::optional<DailyResult> readDailyBest(const std::string& path);
+// The same from the file's text.
+std::optional<DailyResult> readDailyBestText(std::istream& in);
 
 // Keeps `result` when the file holds nothing better for its day (a result of
 // an earlier day gives way, one of a later day stays). Answers whether the
