@@ -3,6 +3,7 @@
 // its bounds and the client's arena can apply the bursts it announced.
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <memory>
 
 #include "state/GameState.h"
@@ -28,6 +29,27 @@ struct Machine {
     std::unique_ptr<NetWarField> arena;
 };
 
+// What of a machine's state its arena's next step reads from the session.
+struct Snapshot {
+    std::array<std::int32_t, 12> seats{};
+    bool started = false;
+    std::int32_t hostStep = 0;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshotOf(const GameState& ctx)
+{
+    Snapshot s;
+    for (std::size_t i = 0; i < 4; ++i) {
+        s.seats[i * 3] = ctx.netSeats[i].aimX;
+        s.seats[i * 3 + 1] = ctx.netSeats[i].aimY;
+        s.seats[i * 3 + 2] = ctx.netSeats[i].device;
+    }
+    s.started = ctx.net.started;
+    s.hostStep = ctx.net.hostStep;
+    return s;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -37,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Machine server(true);
     static Machine client(false);
     Machine& m = (data[0] & 1) ? server : client;
+    const Snapshot before = snapshotOf(m.ctx);
     m.ctx.net.handleData(data + 1, size - 1, nullptr);
 
     const NetSession& net = m.ctx.net;
@@ -47,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!knownDevice(seat.device))
             __builtin_trap();
 
+    // A packet that changed nothing the arena reads needs no step: the
+    // step would be the last one again.
+    if (snapshotOf(m.ctx) == before && m.ctx.net.pendingBursts.empty())
+        return 0;
     // One lobby step: the client applies whatever bursts were announced.
     resetPending = false;
     m.arena->netStep = NetWarField::lobbyStep;
