@@ -8,12 +8,12 @@
 
 #include "app/GameContext.h"
 #include "app/GameWindow.h"
-#include "state/Globals.h"
 #include "app/ScreenLoop.h"
 #include "app/Settings.h"
 #include "app/cScreen.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/ScreenTable.h"
+#include "state/Globals.h"
 #include "state/Say.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
-#include "state/Globals.h"
-#include "state/Viewport.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
-#include "world/Effects.h"
+#include "state/Globals.h"
 #include "state/Say.h"
+#include "state/Viewport.h"
+#include "world/Effects.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "state/GameState.h"
 #include "state/Globals.h"
+#include "state/Say.h"
 #include "state/Viewport.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
@@ -17,7 +18,6 @@
 #include "world/Fixtures.h"
 #include "world/MicrobeTypes.h"
 #include "world/Units.h"
-#include "state/Say.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "state/GameState.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
+#include "state/Say.h"
 #include "state/Settings.h"
 #include "state/Viewport.h"
 #include "world/Bursts.h"
@@ -18,7 +19,6 @@
 #include "world/Fixtures.h"
 #include "world/Random.h"
 #include "world/Units.h"
-#include "state/Say.h"
 
 namespace {
 
