@@ -13,6 +13,7 @@
 #include "app/cScreen.h"
 #include "app/Settings.h"
 #include "frontend/WebSite.h"
+#include "state/Say.h"
 #include "world/DailyBest.h"
 #include "world/Effects.h"
 #include "world/Recording.h"
@@ -421,8 +422,7 @@ void Menu::watchReplay()
     const std::optional<replay::Recording> recording =
         bytes ? replay::decode(*bytes, m_ctx.localVersion) : std::nullopt;
     if (!recording) {
-        std::fputs(replay::refusedLine, stdout);
-        std::fflush(stdout);
+        say(replay::refusedLine);
         return;
     }
     ReplayRequest& watch = m_ctx.replayRequest;
