@@ -171,10 +171,6 @@ void GameScreen::beginShowing(GraphicsResources& gfx, GameContext& ctx)
 
 void GameScreen::presentFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx)
 {
-    if (draw::comboBannerShown(field, ctx)) {
-        field.bannerHold = 25;
-        lastShownCombo = field.comboCount;
-    }
     ++frameCounter;
     draw(window, gfx, ctx);
     window.display();
@@ -201,11 +197,11 @@ void GameScreen::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameCont
     batches.shapes.draw(target);
     draw::bottomPanel(target, gfx, frameCounter);
     scoreText.setString(std::to_string(ctx.score));
-    scoreText.setPosition(0.80078125f * 1024.f, 0.94140625f * 768.f);
+    scoreText.setPosition(0.80078125f * static_cast<float>(viewWidth), 0.94140625f * static_cast<float>(viewHeight));
     target.draw(scoreText);
-    draw::meter(target, gfx, ctx.remainingFraction, GameField::clearThreshold(ctx.difficulty));
+    draw::meter(target, gfx, ctx.remainingFraction, field.banners.clearThreshold);
     draw::bubbles(target, field.bubbles, field.catcher, gfx, batches);
     draw::catcherStrip(target, field, gfx);
-    draw::banners(target, field, gfx, ctx, bannerText, lastShownCombo, clearedBannerLine(ctx));
+    draw::banners(target, field, gfx, ctx.difficulty, bannerText, clearedBannerLine(ctx));
     drawOverlay(target, gfx, ctx);
 }

@@ -87,7 +87,6 @@ protected:
     sf::Text bannerText;
     draw::DrawBatches batches;
     std::int64_t frameCounter = 0;
-    int lastShownCombo = 2;
     // Turns of the three stacked paddle layers per pixel of travel.
     std::array<float, 3> paddleLayerFactors{1.0f, -0.62f, 0.37f};
 };
