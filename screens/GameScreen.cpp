@@ -16,10 +16,6 @@
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
 
-namespace {
-constexpr int keepRunning = -100;
-}
-
 GameScreen::GameScreen(GameContext& ctx, FieldRules rules) : field(ctx, std::move(rules))
 {
     field.tap = &recorder;
@@ -132,29 +128,27 @@ int GameScreen::Run(GraphicsResources& gfx, GameContext& ctx)
         field.pointerMoved(ctx, pointer.x, pointer.y);
     }
     frameClock.restart();
+    const auto event = [&](const sf::Event& e) {
+        const int next = handleEvent(e, ctx);
+        if (next == -1)
+            keepRecording(ctx, false);
+        return next;
+    };
+    return playFrames(window, frameClock,
+                      {event, [&](double dt) { return advance(ctx, dt); }, [&] { presentFrame(window, gfx, ctx); }});
+}
 
-    while (window.isOpen()) {
-        sf::Event event;
-        while (window.pollEvent(event)) {
-            const int next = handleEvent(event, ctx);
-            if (next == -1)
-                keepRecording(ctx, false);
-            if (next != keepRunning)
-                return next;
-        }
-        sampleHeldInput(ctx);
-        const double dt = cappedFrameSeconds(frameClock);
-        field.Update(ctx, dt);
-        if (resetPending) {
-            keepRecording(ctx, true);
-            ctx.requestedPage = roundOverPage(ctx);
-            if (menuMusicOnRoundOver())
-                ctx.audio.enterMenuMusic();
-            return ScreenMenu;
-        }
-        presentFrame(window, gfx, ctx);
-    }
-    return -1;
+int GameScreen::advance(GameContext& ctx, double frameSeconds)
+{
+    sampleHeldInput(ctx);
+    field.Update(ctx, frameSeconds);
+    if (!resetPending)
+        return keepRunning;
+    keepRecording(ctx, true);
+    ctx.requestedPage = roundOverPage(ctx);
+    if (menuMusicOnRoundOver())
+        ctx.audio.enterMenuMusic();
+    return ScreenMenu;
 }
 
 void GameScreen::beginShowing(GraphicsResources& gfx, GameContext& ctx)

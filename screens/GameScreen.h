@@ -73,6 +73,8 @@ protected:
     int handleEvent(const sf::Event& event, GameContext& ctx);
     int pause(GameContext& ctx, PauseCause cause);
     void sampleHeldInput(GameContext& ctx);
+    // The frame's input and steps: a screen number once the round is over.
+    int advance(GameContext& ctx, double frameSeconds);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     // Starts recording a freshly laid round (a course goes on with its levels).
     virtual void startRecording(GameContext& ctx);

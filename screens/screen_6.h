@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/ScreenLoop.h"
 #include "app/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/WarField.h"
@@ -30,8 +31,6 @@ public:
     int Logic(GameContext& ctx, float timeStep) { return field.Logic(ctx, timeStep); }
 
 protected:
-    static constexpr int keepRunning = -100;
-
     // The networked war screen plays its own arena on the same screen.
     screen_6(GameContext& ctx, std::unique_ptr<WarField> arena);
 
@@ -54,6 +53,8 @@ public:
 
 private:
     void sampleHeldInput(GameContext& ctx);
+    // The frame's input and steps: a screen number once the round is over.
+    int advance(GameContext& ctx, double frameSeconds);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawWarBodies(sf::RenderTarget& target, const GraphicsResources& gfx);
     void drawBanner(sf::RenderTarget& target, const GraphicsResources& gfx);

@@ -190,15 +190,31 @@ int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
     return bursting;
 }
 
-bool endBubbleStep(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
-                   std::size_t i, std::int32_t comboCount)
+bool upkeepBubbles(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+                   std::int32_t& comboCount, const std::function<void(Bubble&)>& own)
 {
-    const Bubble& b = bubbles[i];
-    const float x = b.current.x * 30.f;
-    const float y = b.current.y * 30.f;
-    if (comboCount > 0 && b.trailOn)
-        effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
-    return dropIfGone(ctx, world, particles, bubbles, i, x, y);
+    bool went = false;
+    for (std::size_t i = 0; i < bubbles.size();) {
+        own(bubbles[i]);
+        const Bubble& b = bubbles[i];
+        const float x = b.current.x * 30.f;
+        const float y = b.current.y * 30.f;
+        if (comboCount > 0 && b.trailOn)
+            effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
+        if (dropIfGone(ctx, world, particles, bubbles, i, x, y)) {
+            went = true;
+            comboCount = 0;
+        } else {
+            ++i;
+        }
+    }
+    return went;
+}
+
+void agePopups(std::deque<ScorePopup>& popups)
+{
+    for (ScorePopup& p : popups)
+        p.age();
 }
 
 bool dropIfGone(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,

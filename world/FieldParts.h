@@ -89,10 +89,14 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i);
 int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
                  const std::function<void(std::size_t, Microbe&)>& hit);
 
-// The end of bubble i's step: its combo trail while a combo runs, then
-// dropIfGone where it is drawn. Answers whether it went.
-bool endBubbleStep(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
-                   std::size_t i, std::int32_t comboCount);
+// Every bubble's step: `own` first (what the field itself does with it),
+// then its combo trail while a combo runs and dropIfGone where it is drawn.
+// Answers whether a bubble went; the combo goes with it.
+bool upkeepBubbles(GameContext& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+                   std::int32_t& comboCount, const std::function<void(Bubble&)>& own);
+
+// One step of every score pop-up: each drifts up and fades.
+void agePopups(std::deque<ScorePopup>& popups);
 
 // Bubble i once it is below the field at (x, y) pixels or finished: the
 // splash and "lose.wav" if it still shows, and its body goes. Answers whether

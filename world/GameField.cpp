@@ -334,8 +334,7 @@ void GameField::throwBubble(GameContext& ctx)
 void GameField::upkeepBubbles(GameContext& ctx)
 {
     const float h = static_cast<float>(viewHeight);
-    for (std::size_t i = 0; i < bubbles.size();) {
-        Bubble& b = bubbles[i];
+    const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
         if (b.touchedPaddle) {
             playBop(ctx);
@@ -364,19 +363,14 @@ void GameField::upkeepBubbles(GameContext& ctx)
             zoomFactor = 1.f;
             scrollCurrent = scrollPrevious = scrollDrawn = 0.f;
         }
-        if (fieldparts::endBubbleStep(ctx, *world, particles, bubbles, i, comboCount)) {
-            bubbleInPlay = false;
-            comboCount = 0;
-            continue;
-        }
-        ++i;
-    }
+    });
+    if (went)
+        bubbleInPlay = false;
 }
 
 void GameField::upkeepPopups()
 {
-    for (ScorePopup& p : popups)
-        p.age();
+    fieldparts::agePopups(popups);
 }
 
 void GameField::microbeLoop(GameContext& ctx)

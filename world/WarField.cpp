@@ -325,8 +325,7 @@ void WarField::drivePaddles(GameContext& ctx)
 
 void WarField::upkeepBubbles(GameContext& ctx)
 {
-    for (std::size_t i = 0; i < bubbles.size();) {
-        Bubble& b = bubbles[i];
+    const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
         if (b.touchedPaddle) {
             ctx.audio.play(AudioPlayer::Effect::Bop, bopPitch());
@@ -338,19 +337,14 @@ void WarField::upkeepBubbles(GameContext& ctx)
         }
         // Without gravity the bubble may run faster than in the single-player field.
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
-        if (fieldparts::endBubbleStep(ctx, *world, particles, bubbles, i, comboCount)) {
-            bubbleInPlay = false;
-            comboCount = 0;
-            continue;
-        }
-        ++i;
-    }
+    });
+    if (went)
+        bubbleInPlay = false;
 }
 
 void WarField::upkeepPopups()
 {
-    for (ScorePopup& p : popups)
-        p.age();
+    fieldparts::agePopups(popups);
     while (!popups.empty() && popups.front().done)
         popups.pop_front();
 }
