@@ -97,7 +97,7 @@ int screen_1::handleEvent(const sf::Event& event, GameContext& ctx)
         return menu.closed();
     case sf::Event::MouseMoved: {
         const sf::Vector2u size = ctx.window->getSize();
-        const sf::Vector2i p = windowToLogical(event.mouseMove.x, event.mouseMove.y,
+        const sf::Vector2i p = windowToView(event.mouseMove.x, event.mouseMove.y,
                                                static_cast<int>(size.x), static_cast<int>(size.y),
                                                ctx.viewport);
         menu.pointerMoved(p.x, p.y);
@@ -307,17 +307,12 @@ void screen_1::drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx,
 
     target.draw(symbols);
 
-    int throws = 0;
-    int points = 0;
-    for (int t : course.levelThrows)
-        throws += t;
-    for (int p : course.levelPoints)
-        points += p;
     m_text.setCharacterSize(18);
-    m_text.setString("Total Throws: " + std::to_string(throws));
+    m_text.setString("Total Throws: " + std::to_string(course.totalThrows()));
     m_text.setPosition(540.f, 635.f);
     target.draw(m_text);
-    m_text.setString("Points: " + (course.restarted ? std::string("0 (restarted)") : std::to_string(points)));
+    m_text.setString("Points: " +
+                     (course.restarted ? std::string("0 (restarted)") : std::to_string(course.totalPoints())));
     m_text.setPosition(540.f, 660.f);
     target.draw(m_text);
 }

@@ -68,7 +68,7 @@ int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
             case sf::Event::MouseMoved: {
                 const sf::Vector2u size = window.getSize();
                 const sf::Vector2i p =
-                    windowToLogical(event.mouseMove.x, event.mouseMove.y, static_cast<int>(size.x),
+                    windowToView(event.mouseMove.x, event.mouseMove.y, static_cast<int>(size.x),
                                     static_cast<int>(size.y), ctx.viewport);
                 m_pointerX = p.x;
                 m_pointerY = p.y;

@@ -46,7 +46,6 @@ public:
     sf::Shader gradientShader;
     sf::Shader shader1;
     sf::Shader linesShader;
-    sf::Sprite backgroundSprite;
     std::array<sf::Sprite, 6> sprites;
     sf::Font font;
     std::string resourceDir;

@@ -11,12 +11,24 @@
 #include <SFML/Graphics/Text.hpp>
 
 #include "app/GameContext.h"
+#include "state/Globals.h"
 #include "gfx/GraphicsResources.h"
 #include "world/GameField.h"
 
 namespace draw {
 
 namespace {
+
+// The logical drawing area, in pixels.
+float viewW()
+{
+    return static_cast<float>(viewWidth);
+}
+
+float viewH()
+{
+    return static_cast<float>(viewHeight);
+}
 
 // A circle as sf::CircleShape draws it: its fill, then its outline.
 void circle(VertexBatch& batch, sf::Vector2f centre, float radius, sf::Color fill, sf::Color outline,
@@ -52,8 +64,8 @@ void aimingGuide(sf::RenderTarget& target, const GameField& field, const Graphic
 {
     VertexBatch& shapes = batches.shapes;
     shapes.clear();
-    const float w = 1024.f;
-    const float h = 768.f;
+    const float w = viewW();
+    const float h = viewH();
     const sf::Vector2f launch = field.launchPoint();
     const float r = static_cast<float>(q) * 0.33333334f + 8.f;
     const auto ringAlpha = static_cast<sf::Uint8>(((4560 - 240 * q) / 19) % 256);
@@ -160,8 +172,8 @@ void addParticles(VertexBatch& batch, const ParticleSystem& system)
 
 void addFieldFrame(VertexBatch& batch)
 {
-    const float w = 1024.f;
-    const float h = 768.f;
+    const float w = viewW();
+    const float h = viewH();
     const sf::Color colour(240, 240, 240, 25);
     batch.rect({0.005f * w, 95.f, 0.99f * w, 2.f}, colour);
     batch.rect({0.005f * w, 0.9348958f * h, 0.99f * w, 2.f}, colour);
@@ -173,13 +185,13 @@ void bottomPanel(sf::RenderTarget& target, GraphicsResources& gfx, std::int64_t 
 {
     // The UI strip: its colour drawn through the lines shader, which makes the
     // picture from the vertex colour alone (so no texture is bound).
-    sf::RectangleShape strip({1024.f, 36.f});
+    sf::RectangleShape strip({viewW(), 36.f});
     strip.setFillColor(sf::Color(5, 5, 5, 55));
-    strip.setPosition(0.f, 0.9427083f * 768.f);
+    strip.setPosition(0.f, 0.9427083f * viewH());
     sf::RenderStates states;
     if (sf::Shader::isAvailable()) {
         gfx.linesShader.setUniform("time", static_cast<float>(frameCounter) * (1.f / 60.f));
-        gfx.linesShader.setUniform("resolution", sf::Glsl::Vec2(1024.f, 34.f));
+        gfx.linesShader.setUniform("resolution", sf::Glsl::Vec2(viewW(), 34.f));
         states.shader = &gfx.linesShader;
     }
     target.draw(strip, states);
@@ -219,21 +231,18 @@ void catcherStrip(sf::RenderTarget& target, const GameField& field, GraphicsReso
     if (!field.catcher.armed)
         return;
     const b2Vec2 at = field.catcher.body->GetPosition();
-    sf::RectangleShape strip({1024.f, 0.045f * 768.f});
+    const float w = viewW();
+    const float h = viewH();
+    sf::RectangleShape strip({w, 0.045f * h});
     strip.setFillColor(field.catcher.timer > 0 ? sf::Color(245, 45, 45, 120) : sf::Color(5, 5, 5, 55));
-    strip.setPosition(at.x * 0.029296875f * 1024.f - 512.f, at.y * 0.0390625f * 768.f);
+    strip.setPosition(at.x * 0.029296875f * w - w / 2.f, at.y * 0.0390625f * h);
     sf::RenderStates states;
     if (sf::Shader::isAvailable()) {
         gfx.linesShader.setUniform("time", static_cast<float>(field.stepCount) / 60.f);
-        gfx.linesShader.setUniform("resolution", sf::Glsl::Vec2(1024.f, 34.f));
+        gfx.linesShader.setUniform("resolution", sf::Glsl::Vec2(viewW(), 34.f));
         states.shader = &gfx.linesShader;
     }
     target.draw(strip, states);
-}
-
-bool comboBannerShown(const GameField& field, const GameContext& ctx)
-{
-    return ctx.remainingFraction > GameField::clearThreshold(ctx.difficulty) && field.comboCount > 1;
 }
 
 namespace {
@@ -273,19 +282,20 @@ void label(sf::RenderTarget& target, sf::Text& text, const std::string& s, unsig
 
 }  // namespace
 
-void banners(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx,
-             const GameContext& ctx, sf::Text& text, int lastShownCombo, const std::string& clearedOverride)
+void banners(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx, int difficulty,
+             sf::Text& text, const std::string& clearedOverride)
 {
-    const float w = 1024.f;
+    const float w = viewW();
+    const FieldBanners& state = field.banners;
     sf::Sprite banner(gfx.bumper);
-    if (ctx.remainingFraction <= GameField::clearThreshold(ctx.difficulty)) {
+    if (state.cleared) {
         float y0 = 10.f;
         if (field.throwBlocked && field.spiralOn) {
             y0 = std::min(field.lastBubbleY * 30.f - 38.f, 668.f);
             if (y0 >= 0.f && y0 < 100.f)
                 y0 = 10.f;
         }
-        const float offset = field.clearedBannerOffset;
+        const float offset = state.clearedOffset;
         banner.setPosition(0.76f * w + offset, y0);
         target.draw(banner);
         if (!clearedOverride.empty()) {
@@ -293,21 +303,21 @@ void banners(sf::RenderTarget& target, const GameField& field, const GraphicsRes
             return;
         }
         label(target, text, "Round Over", 30, 0.77f * w + offset, y0 + 17.f, 255);
-        label(target, text, clearedLine(ctx.difficulty), 12, 0.77f * w + offset + 102.f, y0 + 54.f, 255);
+        label(target, text, clearedLine(difficulty), 12, 0.77f * w + offset + 102.f, y0 + 54.f, 255);
         return;
     }
-    const float offset = field.comboBannerOffset;
+    const float offset = state.comboOffset;
     sf::Uint8 alpha = 255;
     if (field.comboCount <= 1) {
-        if (field.bannerHold <= 0)
+        if (state.comboHold <= 0)
             return;
-        alpha = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(field.bannerHold - 1) * 10.2f));
+        alpha = static_cast<sf::Uint8>(static_cast<int>(static_cast<float>(state.comboHold - 1) * 10.2f));
     }
     banner.setColor(sf::Color(255, 255, 255, alpha));
     banner.setPosition(0.76f * w + offset, 10.f);
     target.draw(banner);
     // A fading banner keeps showing the combo it last showed.
-    const int combo = field.comboCount > 1 ? field.comboCount : lastShownCombo;
+    const int combo = field.comboCount > 1 ? field.comboCount : state.shownCombo;
     label(target, text, std::to_string(combo) + "x Combo", 30, 0.77f * w + offset, 27.f, alpha);
     if (combo > 2)
         label(target, text, praise(combo), 12, 0.77f * w + offset + 125.f, 62.f, alpha);

@@ -62,9 +62,7 @@ void bubbles(sf::RenderTarget& target, const std::deque<Bubble>& bubbles, const 
              const GraphicsResources& gfx, DrawBatches& batches);
 void catcherStrip(sf::RenderTarget& target, const GameField& field, GraphicsResources& gfx);
 // The cleared banner, or else the combo banner (also while it fades).
-void banners(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx,
-             const GameContext& ctx, sf::Text& text, int lastShownCombo, const std::string& clearedLine = {});
-// Whether the combo banner shows this frame (it then holds for 25 steps).
-bool comboBannerShown(const GameField& field, const GameContext& ctx);
+void banners(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx, int difficulty,
+             sf::Text& text, const std::string& clearedLine = {});
 
 }  // namespace draw

@@ -16,10 +16,6 @@
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
 
-namespace {
-constexpr int keepRunning = -100;
-}
-
 GameScreen::GameScreen(GameContext& ctx, FieldRules rules) : field(ctx, std::move(rules))
 {
     field.tap = &recorder;
@@ -132,30 +128,28 @@ int GameScreen::Run(GraphicsResources& gfx, GameContext& ctx)
         field.pointerMoved(ctx, pointer.x, pointer.y);
     }
     frameClock.restart();
+    const auto event = [&](const sf::Event& e) {
+        const int next = handleEvent(e, ctx);
+        if (next == -1)
+            keepRecording(ctx, false);
+        return next;
+    };
+    return playFrames(window, frameClock,
+                      {event, [&](double dt) { return advance(ctx, dt); }, [&] { presentFrame(window, gfx, ctx); }});
+}
 
-    while (window.isOpen()) {
-        sf::Event event;
-        while (window.pollEvent(event)) {
-            const int next = handleEvent(event, ctx);
-            if (next == -1)
-                keepRecording(ctx, false);
-            if (next != keepRunning)
-                return next;
-        }
-        sampleHeldInput(ctx);
-        const double dt = cappedFrameSeconds(frameClock);
-        field.Update(ctx, dt);
-        ctx.playSoundCues();
-        if (resetPending) {
-            keepRecording(ctx, true);
-            ctx.requestedPage = roundOverPage(ctx);
-            if (menuMusicOnRoundOver())
-                ctx.audio.enterMenuMusic();
-            return ScreenMenu;
-        }
-        presentFrame(window, gfx, ctx);
-    }
-    return -1;
+int GameScreen::advance(GameContext& ctx, double frameSeconds)
+{
+    sampleHeldInput(ctx);
+    field.Update(ctx, frameSeconds);
+    ctx.playSoundCues();
+    if (!resetPending)
+        return keepRunning;
+    keepRecording(ctx, true);
+    ctx.requestedPage = roundOverPage(ctx);
+    if (menuMusicOnRoundOver())
+        ctx.audio.enterMenuMusic();
+    return ScreenMenu;
 }
 
 void GameScreen::beginShowing(GraphicsResources& gfx, GameContext& ctx)
@@ -172,10 +166,6 @@ void GameScreen::beginShowing(GraphicsResources& gfx, GameContext& ctx)
 
 void GameScreen::presentFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx)
 {
-    if (draw::comboBannerShown(field, ctx)) {
-        field.bannerHold = 25;
-        lastShownCombo = field.comboCount;
-    }
     ++frameCounter;
     draw(window, gfx, ctx);
     window.display();
@@ -202,11 +192,11 @@ void GameScreen::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameCont
     batches.shapes.draw(target);
     draw::bottomPanel(target, gfx, frameCounter);
     scoreText.setString(std::to_string(ctx.score));
-    scoreText.setPosition(0.80078125f * 1024.f, 0.94140625f * 768.f);
+    scoreText.setPosition(0.80078125f * static_cast<float>(viewWidth), 0.94140625f * static_cast<float>(viewHeight));
     target.draw(scoreText);
-    draw::meter(target, gfx, ctx.remainingFraction, GameField::clearThreshold(ctx.difficulty));
+    draw::meter(target, gfx, ctx.remainingFraction, field.banners.clearThreshold);
     draw::bubbles(target, field.bubbles, field.catcher, gfx, batches);
     draw::catcherStrip(target, field, gfx);
-    draw::banners(target, field, gfx, ctx, bannerText, lastShownCombo, clearedBannerLine(ctx));
+    draw::banners(target, field, gfx, ctx.difficulty, bannerText, clearedBannerLine(ctx));
     drawOverlay(target, gfx, ctx);
 }

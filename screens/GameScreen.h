@@ -74,6 +74,8 @@ protected:
     int handleEvent(const sf::Event& event, GameContext& ctx);
     int pause(GameContext& ctx, PauseCause cause);
     void sampleHeldInput(GameContext& ctx);
+    // The frame's input and steps: a screen number once the round is over.
+    int advance(GameContext& ctx, double frameSeconds);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     // Starts recording a freshly laid round (a course goes on with its levels).
     virtual void startRecording(GameContext& ctx);
@@ -88,7 +90,6 @@ protected:
     sf::Text bannerText;
     draw::DrawBatches batches;
     std::int64_t frameCounter = 0;
-    int lastShownCombo = 2;
     // Turns of the three stacked paddle layers per pixel of travel.
     std::array<float, 3> paddleLayerFactors{1.0f, -0.62f, 0.37f};
 };

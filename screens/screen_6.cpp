@@ -93,28 +93,26 @@ int screen_6::Run(GraphicsResources& gfx, GameContext& ctx)
     window.setMouseCursorVisible(ctx.settings.showMouse);
     field.fieldView.setViewport(ctx.viewport);
     frameClock.restart();
+    return playFrames(window, frameClock,
+                      {[&](const sf::Event& event) { return handleEvent(event, ctx); },
+                       [&](double dt) { return advance(ctx, dt); },
+                       [&] {
+                           draw(window, gfx, ctx);
+                           window.display();
+                       }});
+}
 
-    while (window.isOpen()) {
-        sf::Event event;
-        while (window.pollEvent(event)) {
-            const int next = handleEvent(event, ctx);
-            if (next != keepRunning)
-                return next;
-        }
-        sampleHeldInput(ctx);
-        const double dt = cappedFrameSeconds(frameClock);
-        Update(ctx, dt);
-        ctx.playSoundCues();
-        if (const int next = afterFrame(ctx); next != keepRunning)
-            return next;
-        if (resetPending) {
-            ctx.requestedPage = PageRoundOver;
-            return ScreenMenu;
-        }
-        draw(window, gfx, ctx);
-        window.display();
-    }
-    return -1;
+int screen_6::advance(GameContext& ctx, double frameSeconds)
+{
+    sampleHeldInput(ctx);
+    Update(ctx, frameSeconds);
+    ctx.playSoundCues();
+    if (const int next = afterFrame(ctx); next != keepRunning)
+        return next;
+    if (!resetPending)
+        return keepRunning;
+    ctx.requestedPage = PageRoundOver;
+    return ScreenMenu;
 }
 
 void screen_6::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)

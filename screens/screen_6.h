@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameContext.h"
+#include "app/ScreenLoop.h"
 #include "app/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/WarField.h"
@@ -31,8 +32,6 @@ public:
     int Logic(GameContext& ctx, float timeStep) { return field.Logic(ctx, timeStep); }
 
 protected:
-    static constexpr int keepRunning = -100;
-
     // The networked war screen plays its own arena on the same screen.
     screen_6(GameContext& ctx, std::unique_ptr<WarField> arena);
 
@@ -55,6 +54,8 @@ public:
 
 private:
     void sampleHeldInput(GameContext& ctx);
+    // The frame's input and steps: a screen number once the round is over.
+    int advance(GameContext& ctx, double frameSeconds);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawWarBodies(sf::RenderTarget& target, const GraphicsResources& gfx);
     void drawBanner(sf::RenderTarget& target, const GraphicsResources& gfx);

@@ -1,5 +1,23 @@
 #include "state/Viewport.h"
 
+#include <cstdint>
+
+#include "state/Globals.h"
+
+namespace {
+
+// a * n / d rounded down, for any sign of a (d > 0).
+int scaledDown(int a, int n, int d)
+{
+    const std::int64_t product = static_cast<std::int64_t>(a) * n;
+    std::int64_t q = product / d;
+    if (product % d != 0 && product < 0)
+        --q;
+    return static_cast<int>(q);
+}
+
+}  // namespace
+
 sf::FloatRect viewportFor(int windowWidth, int windowHeight)
 {
     if (windowWidth <= 0 || windowHeight <= 0)
@@ -12,26 +30,21 @@ sf::FloatRect viewportFor(int windowWidth, int windowHeight)
     return {0.f, 0.f, 1.f, 1.f};
 }
 
-sf::Vector2i pointerToLogical(int x, int y, int windowWidth, int windowHeight, float aspect)
+sf::IntRect viewportPixels(int windowWidth, int windowHeight, const sf::FloatRect& viewport)
 {
-    if (windowWidth <= 0 || windowHeight <= 0)
-        return {0, 0};
+    const sf::FloatRect v =
+        viewport.width > 0.f && viewport.height > 0.f ? viewport : sf::FloatRect(0.f, 0.f, 1.f, 1.f);
     const float w = static_cast<float>(windowWidth);
     const float h = static_cast<float>(windowHeight);
-    const float column = w >= aspect * h ? aspect * h : w;
-    const int offset = static_cast<int>((w - column) * 0.5f);
-    return {static_cast<int>(static_cast<float>(x - offset) / column * 1024.f),
-            static_cast<int>(static_cast<float>(y) / h * 768.f)};
+    return {static_cast<int>(0.5f + w * v.left), static_cast<int>(0.5f + h * v.top),
+            static_cast<int>(0.5f + w * v.width), static_cast<int>(0.5f + h * v.height)};
 }
 
-sf::Vector2i windowToLogical(int x, int y, int windowWidth, int windowHeight,
-                             const sf::FloatRect& viewport)
+sf::Vector2i windowToView(int x, int y, int windowWidth, int windowHeight, const sf::FloatRect& viewport)
 {
-    if (windowWidth <= 0 || windowHeight <= 0)
+    const sf::IntRect picture = viewportPixels(windowWidth, windowHeight, viewport);
+    if (picture.width <= 0 || picture.height <= 0)
         return {0, 0};
-    const float w = static_cast<float>(windowWidth);
-    const float h = static_cast<float>(windowHeight);
-    const float lx = (static_cast<float>(x) - viewport.left * w) / (viewport.width * w) * 1024.f;
-    const float ly = static_cast<float>(y) / h * 768.f;
-    return {static_cast<int>(lx), static_cast<int>(ly)};
+    return {scaledDown(x - picture.left, viewWidth, picture.width),
+            scaledDown(y - picture.top, viewHeight, picture.height)};
 }

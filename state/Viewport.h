@@ -11,11 +11,12 @@ constexpr float logicalAspect = 1.3333334f;
 // Viewport as fractions of the window (left, top, width, height).
 sf::FloatRect viewportFor(int windowWidth, int windowHeight);
 
-// The mouse pointer in logical coordinates for the game screens: measured
-// against the centred 4:3 column of a wide window, against the whole window
-// of a narrower one (where the picture is stretched over all of it).
-sf::Vector2i pointerToLogical(int x, int y, int windowWidth, int windowHeight, float aspect);
+// The window pixels the picture covers through `viewport`, rounded the way
+// the window rounds them when it draws. An empty viewport is the whole window.
+sf::IntRect viewportPixels(int windowWidth, int windowHeight, const sf::FloatRect& viewport);
 
-// A window pixel mapped to logical coordinates, truncated toward zero.
-sf::Vector2i windowToLogical(int x, int y, int windowWidth, int windowHeight,
-                             const sf::FloatRect& viewport);
+// The one mapping from a window pixel to the logical pixel under it, for the
+// menu's pointer, the aim and the war seats alike: measured against the
+// picture exactly as the window shows it, rounded down, so a pixel on a black
+// bar lands outside 0..1023 and never on the picture's edge.
+sf::Vector2i windowToView(int x, int y, int windowWidth, int windowHeight, const sf::FloatRect& viewport);

@@ -130,6 +130,32 @@ INSTANTIATE_TEST_SUITE_P(Combos, PaddleBounce,
                          ::testing::Values(BounceCase{2, 0, true}, BounceCase{3, 2, false}, BounceCase{1, 0, true},
                                            BounceCase{5, 4, false}));
 
+// The field keeps the combo banner: it holds while a combo of two or more
+// runs, then fades for 25 steps still showing the combo it last showed.
+TEST_F(Scoring, ComboBannerHoldsWhileTheComboRunsThenFadesShowingIt)
+{
+    build();
+    throwToward(512, 700);  // straight onto the paddle
+    field->comboCount = 2;
+    step();
+    EXPECT_EQ(field->banners.comboHold, 25);
+    EXPECT_EQ(field->banners.shownCombo, 2);
+    EXPECT_GT(field->banners.comboOffset, -1024.f) << "sliding in";
+    EXPECT_FALSE(field->banners.cleared);
+    EXPECT_EQ(field->banners.clearThreshold, GameField::clearThreshold(ctx.difficulty));
+    // The paddle bounce ends a combo of two.
+    ASSERT_GT(stepUntil([&] { return field->comboCount == 0; }, 200), 0);
+    EXPECT_EQ(field->banners.comboHold, 24);
+    EXPECT_EQ(field->banners.shownCombo, 2);
+    for (int hold = 23; hold >= 1; --hold) {
+        step();
+        EXPECT_EQ(field->banners.comboHold, hold);
+    }
+    EXPECT_GT(field->banners.comboOffset, -1024.f) << "still out on its last fading step";
+    step();
+    EXPECT_EQ(field->banners.comboOffset, -1024.f) << "gone once the fade is over";
+}
+
 TEST_F(Scoring, TwoHitPointMicrobeCountsTheHitButStaysAliveAndMoving)
 {
     build(placed({{4, 512.f, 250.f}, farAway}));

@@ -1,9 +1,11 @@
 // The 4:3 picture in any window, the pointer mapped back to the logical area,
 // and the screen loop that hands the window from screen to screen.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <SFML/Graphics/RenderTexture.hpp>
 
 #include "app/GameContext.h"
 #include "state/Globals.h"
@@ -41,13 +43,14 @@ struct PointerCase {
 
 class PointerMapping : public ::testing::TestWithParam<PointerCase> {};
 
+// The menu, the aim and the war seats all map the pointer through this one
+// function, so one table covers them all.
 TEST_P(PointerMapping, LandsOnTheLogicalPoint)
 {
     const PointerCase c = GetParam();
-    const sf::Vector2i p = windowToLogical(c.x, c.y, c.windowW, c.windowH, viewportFor(c.windowW, c.windowH));
-    EXPECT_EQ(p, sf::Vector2i(c.logicalX, c.logicalY));
-    // The game screens' aim lands on the same point.
-    EXPECT_EQ(pointerToLogical(c.x, c.y, c.windowW, c.windowH, logicalAspect), sf::Vector2i(c.logicalX, c.logicalY));
+    const sf::Vector2i p = windowToView(c.x, c.y, c.windowW, c.windowH, viewportFor(c.windowW, c.windowH));
+    EXPECT_EQ(p, sf::Vector2i(c.logicalX, c.logicalY))
+        << c.windowW << " x " << c.windowH << " at " << c.x << ", " << c.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +61,55 @@ INSTANTIATE_TEST_SUITE_P(
         PointerCase{1280, 720, 640, 360, 512, 384},
         // a square window stretches the picture over the whole window
         PointerCase{800, 800, 400, 400, 512, 384}, PointerCase{800, 800, 799, 799, 1022, 767},
-        PointerCase{1024, 768, 1023, 767, 1023, 767}));
+        PointerCase{1024, 768, 1023, 767, 1023, 767},
+        // 4:3 windows: the picture fills them, corner to corner
+        PointerCase{1024, 768, 0, 0, 0, 0}, PointerCase{800, 600, 0, 0, 0, 0},
+        PointerCase{800, 600, 799, 599, 1022, 766}, PointerCase{800, 600, 400, 300, 512, 384},
+        // wider windows: the bars lie outside the picture, on either side
+        PointerCase{1280, 720, 159, 0, -2, 0}, PointerCase{1280, 720, 1120, 0, 1024, 0},
+        PointerCase{1280, 720, 0, 0, -171, 0}, PointerCase{1280, 720, 1279, 719, 1193, 766},
+        PointerCase{1920, 1080, 240, 0, 0, 0}, PointerCase{1920, 1080, 239, 0, -1, 0},
+        PointerCase{1920, 1080, 1679, 1079, 1023, 767}, PointerCase{1920, 1080, 1680, 1079, 1024, 767},
+        // narrower windows: stretched, no bars
+        PointerCase{1024, 1024, 0, 0, 0, 0}, PointerCase{1024, 1024, 1023, 1023, 1023, 767},
+        PointerCase{1024, 1024, 512, 512, 512, 384}, PointerCase{600, 900, 599, 899, 1022, 767}));
+
+// The first and last pixels of the picture as the window itself places it
+// (its own rounding of the viewport), for windows whose bars are an odd
+// number of pixels or a fraction of one: the pointer maps onto the picture
+// exactly there and off it one pixel further out.
+TEST(PointerMapping, MeetsThePictureWhereTheWindowDrawsIt)
+{
+    const sf::Vector2i sizes[] = {{1024, 768}, {800, 600}, {1280, 720}, {1281, 720}, {1366, 768},
+                                  {1025, 768}, {1920, 1080}, {1283, 721}, {800, 800}, {640, 481}};
+    sf::View view(sf::FloatRect(0.f, 0.f, 1024.f, 768.f));
+    for (const sf::Vector2i size : sizes) {
+        sf::RenderTexture window;
+        ASSERT_TRUE(window.create(static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)));
+        const sf::FloatRect fractions = viewportFor(size.x, size.y);
+        view.setViewport(fractions);
+        const sf::IntRect picture = window.getViewport(view);
+        EXPECT_EQ(viewportPixels(size.x, size.y, fractions), picture);
+        const auto at = [&](int x, int y) { return windowToView(x, y, size.x, size.y, fractions); };
+        const int right = picture.left + picture.width - 1;
+        const int bottom = picture.top + picture.height - 1;
+        const std::string where = std::to_string(size.x) + " x " + std::to_string(size.y);
+        EXPECT_EQ(at(picture.left, picture.top), sf::Vector2i(0, 0)) << where;
+        EXPECT_LT(at(picture.left - 1, 0).x, 0) << where;
+        EXPECT_LE(at(right, bottom).x, 1023) << where;
+        EXPECT_GE(at(right, bottom).x, 1023 - 1024 / picture.width) << where;
+        EXPECT_LE(at(right, bottom).y, 767) << where;
+        EXPECT_GE(at(right + 1, 0).x, 1024) << where;
+        // The window's own mapping of the same pixel lands on the same logical pixel.
+        for (const sf::Vector2i pixel : {sf::Vector2i(picture.left, picture.top), sf::Vector2i(right, bottom),
+                                         sf::Vector2i(size.x / 2, size.y / 2)}) {
+            const sf::Vector2f exact = window.mapPixelToCoords(pixel, view);
+            const sf::Vector2i mapped = at(pixel.x, pixel.y);
+            EXPECT_NEAR(exact.x, static_cast<float>(mapped.x) + 0.5f, 0.5f) << where;
+            EXPECT_NEAR(exact.y, static_cast<float>(mapped.y) + 0.5f, 0.5f) << where;
+        }
+    }
+}
 
 // --- background atlas -----------------------------------------------------
 

@@ -153,3 +153,19 @@ void Course::readCode(const std::string& text)
         std::clamp<std::uint32_t>(typedRounds, minRounds, maxRounds));
     generate(clampedRounds, typedSeed);
 }
+
+std::int32_t Course::totalThrows() const
+{
+    std::int32_t throws = 0;
+    for (std::int32_t t : levelThrows)
+        throws += t;
+    return throws;
+}
+
+std::int32_t Course::totalPoints() const
+{
+    std::int32_t points = 0;
+    for (std::int32_t p : levelPoints)
+        points += p;
+    return points;
+}

@@ -58,6 +58,9 @@ public:
     // what is not a number reads as far as it goes.
     void readCode(const std::string& text);
     bool isOver() const { return currentLevel >= rounds; }
+    // The throws and the points of the levels played so far.
+    std::int32_t totalThrows() const;
+    std::int32_t totalPoints() const;
 
     std::int32_t rounds = 0;
     std::int32_t currentLevel = 0;

@@ -46,12 +46,7 @@ std::optional<DailyResult> dailyResultOf(const Course& course)
     const std::string date = course.dailyDate();
     if (date.empty() || course.restarted || !course.isOver() || course.levelThrows.empty())
         return std::nullopt;
-    DailyResult result{date, 0, 0};
-    for (int t : course.levelThrows)
-        result.throws += t;
-    for (int p : course.levelPoints)
-        result.points += p;
-    return result;
+    return DailyResult{date, course.totalThrows(), course.totalPoints()};
 }
 
 std::optional<DailyResult> readDailyBest(const std::string& path)

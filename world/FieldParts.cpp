@@ -1,13 +1,16 @@
 #include "world/FieldParts.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <box2d/box2d.h>
+#include <SFML/Graphics/View.hpp>
 
 #include "state/GameState.h"
 #include "state/Globals.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
+#include "world/Fixtures.h"
 #include "world/MicrobePool.h"
 #include "world/Units.h"
 
@@ -46,6 +49,34 @@ b2Body* staticBox(b2World& world, float xPixels, float yPixels, float halfW, flo
     fixture.filter.maskBits = maskBits;
     body->CreateFixture(&fixture);
     return body;
+}
+
+Bubble& launchBubble(b2World& world, std::deque<Bubble>& bubbles, const BubbleLaunch& launch)
+{
+    Bubble record;
+    record.radius = 10.0f;
+    record.power = 100;
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.bullet = true;
+    def.allowSleep = true;
+    def.awake = true;
+    def.gravityScale = launch.gravityScale;
+    def.position.Set(launch.xMetres, launch.yMetres);
+    b2Body* body = world.CreateBody(&def);
+    record.body = body;
+    record.previous = {def.position.x, def.position.y, 0.f};
+    record.current = record.previous;
+    attachCircle(body, {record.radius / 30.f, 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, launch.meets});
+
+    const float a = launch.radians;
+    const float strength = record.radius * 0.0033333336f * 135.f;
+    body->ApplyLinearImpulse(b2Vec2(strength * std::cos(a), strength * std::sin(a)), body->GetPosition(), true);
+
+    bubbles.push_back(record);
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&bubbles.back());
+    return bubbles.back();
 }
 
 void buildCatcher(b2World& world, Catcher& catcher)
@@ -142,6 +173,50 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
     return same;
 }
 
+int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
+                 const std::function<void(std::size_t, Microbe&)>& hit)
+{
+    int bursting = 0;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        Microbe& m = pool.at(i);
+        if (!m.body)
+            continue;
+        microbeEffects(particles, m);
+        if (m.hitBy != NotHit)
+            hit(i, m);
+        if (advanceMicrobe(pool, i).bursting)
+            ++bursting;
+    }
+    return bursting;
+}
+
+bool upkeepBubbles(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+                   std::int32_t& comboCount, const std::function<void(Bubble&)>& own)
+{
+    bool went = false;
+    for (std::size_t i = 0; i < bubbles.size();) {
+        own(bubbles[i]);
+        const Bubble& b = bubbles[i];
+        const float x = b.current.x * 30.f;
+        const float y = b.current.y * 30.f;
+        if (comboCount > 0 && b.trailOn)
+            effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
+        if (dropIfGone(ctx, world, particles, bubbles, i, x, y)) {
+            went = true;
+            comboCount = 0;
+        } else {
+            ++i;
+        }
+    }
+    return went;
+}
+
+void agePopups(std::deque<ScorePopup>& popups)
+{
+    for (ScorePopup& p : popups)
+        p.age();
+}
+
 bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y)
 {
@@ -156,6 +231,20 @@ bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::
     world.DestroyBody(b.body);
     bubbles.erase(bubbles.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
+}
+
+void placeView(sf::View& view, float scroll, std::int32_t& viewShake, const sf::FloatRect& viewport)
+{
+    view.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
+    view.move(0.f, scroll);
+    if (viewShake > 0) {
+        const float k = static_cast<float>(viewShake);
+        const float a = static_cast<float>(std::rand() % 100 + 1);
+        const float b = static_cast<float>(std::rand() % 100 + 1);
+        view.move((a * 0.01f - 0.5f) * k, (b * 0.01f - 0.5f) * k);
+        --viewShake;
+    }
+    view.setViewport(viewport);
 }
 
 void destroyBubbles(b2World& world, std::deque<Bubble>& bubbles)

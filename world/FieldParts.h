@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+
+#include <SFML/Graphics/Rect.hpp>
 
 #include "world/Microbe.h"
 
+namespace sf {
+class View;
+}  // namespace sf
 class b2World;
 class b2ContactListener;
 class b2Body;
@@ -28,6 +34,20 @@ void attachPool(MicrobePool& pool, b2World& world);
 // A static box of half-extents in metres at a point in pixels.
 b2Body* staticBox(b2World& world, float xPixels, float yPixels, float halfW, float halfH,
                   unsigned short category, unsigned short maskBits);
+
+// How a bubble leaves: from a point in metres, pulled by gravity or not,
+// meeting the bodies of its collision mask, in a direction in radians.
+struct BubbleLaunch {
+    float xMetres = 0.f;
+    float yMetres = 0.f;
+    float gravityScale = 1.f;
+    unsigned short meets = 0;
+    float radians = 0.f;
+};
+
+// Throws a fresh bubble (10 px, power 100) with its impulse, at the back of
+// the bubbles; its body points back at its record.
+Bubble& launchBubble(b2World& world, std::deque<Bubble>& bubbles, const BubbleLaunch& launch);
 
 // The thin sensor above the view that notices a bubble leaving upwards.
 void buildCatcher(b2World& world, Catcher& catcher);
@@ -63,11 +83,30 @@ void microbeEffects(ParticleSystem& particles, const Microbe& m);
 // again, since releasing fragments may move the pool's records.
 Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i);
 
+// Every microbe's step in pool order: its own particles, its hit handed to
+// `hit` (with its index) to be scored, then the rest of its step. Answers how
+// many are bursting.
+int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
+                 const std::function<void(std::size_t, Microbe&)>& hit);
+
+// Every bubble's step: `own` first (what the field itself does with it),
+// then its combo trail while a combo runs and dropIfGone where it is drawn.
+// Answers whether a bubble went; the combo goes with it.
+bool upkeepBubbles(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+                   std::int32_t& comboCount, const std::function<void(Bubble&)>& own);
+
+// One step of every score pop-up: each drifts up and fades.
+void agePopups(std::deque<ScorePopup>& popups);
+
 // Bubble i once it is below the field at (x, y) pixels or finished: the
 // splash and "lose.wav" if it still shows, and its body goes. Answers whether
 // it went (bubble i is then the next one).
 bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y);
+
+// The field's view for this step: the logical area moved by the scroll and,
+// while viewShake runs down, by a random shake of up to that many pixels.
+void placeView(sf::View& view, float scroll, std::int32_t& viewShake, const sf::FloatRect& viewport);
 
 // Destroys every bubble's body and forgets the bubbles.
 void destroyBubbles(b2World& world, std::deque<Bubble>& bubbles);

@@ -156,6 +156,7 @@ void GameField::populate(GameState& ctx)
     ctx.totalMicrobes = pool.spawnedTotal;
     ctx.remainingMicrobes = pool.spawnedTotal;
     ctx.remainingFraction = 1.0f;
+    measureClear(ctx);
 }
 
 float GameField::clearThreshold(int difficulty)
@@ -191,7 +192,7 @@ void GameField::pointerMoved(GameState& ctx, int windowX, int windowY)
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return;
     const sf::Vector2i p =
-        pointerToLogical(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.aspect);
+        windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
     aimX = p.x;
     aimY = p.y;
     ctx.paddleTarget = static_cast<float>(aimX);
@@ -246,8 +247,8 @@ void GameField::Logic(GameState& ctx, float dt)
     ctx.soundCues.musicStep();
     if (catcher.timer > 0)
         --catcher.timer;
-    if (bannerHold > 0)
-        --bannerHold;
+    if (banners.comboHold > 0)
+        --banners.comboHold;
     ++stepCount;
     if (stepCount == 1) {
         ctx.totalMicrobes = pool.spawnedTotal;
@@ -316,30 +317,9 @@ void GameField::throwBubble(GameState& ctx)
     if (!throwRequested || bubbleInPlay || throwBlocked)
         return;
     comboCount = 0;
-    Bubble record;
-    record.radius = 10.0f;
-    record.power = 100;
-
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.bullet = true;
-    def.allowSleep = true;
-    def.awake = true;
-    def.gravityScale = 1.f;
-    def.position.Set(static_cast<float>(viewWidth) / 60.f, 0.0013866668f * static_cast<float>(viewHeight));
-    b2Body* body = world->CreateBody(&def);
-    record.body = body;
-    record.previous = {def.position.x, def.position.y, 0.f};
-    record.current = record.previous;
-
-    attachCircle(body, {record.radius / 30.f, 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, mask::bubble});
-
-    const float a = aimAngle();
-    const float strength = record.radius * 0.0033333336f * 135.f;
-    body->ApplyLinearImpulse(b2Vec2(strength * std::cos(a), strength * std::sin(a)), body->GetPosition(), true);
-
-    bubbles.push_back(record);
-    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&bubbles.back());
+    const float h = static_cast<float>(viewHeight);
+    fieldparts::launchBubble(*world, bubbles,
+                             {static_cast<float>(viewWidth) / 60.f, 0.0013866668f * h, 1.f, mask::bubble, aimAngle()});
     bubbleInPlay = true;
     ++ctx.throwCount;
     throwRequested = false;
@@ -348,8 +328,7 @@ void GameField::throwBubble(GameState& ctx)
 void GameField::upkeepBubbles(GameState& ctx)
 {
     const float h = static_cast<float>(viewHeight);
-    for (std::size_t i = 0; i < bubbles.size();) {
-        Bubble& b = bubbles[i];
+    const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
         if (b.touchedPaddle) {
             playBop(ctx);
@@ -369,11 +348,8 @@ void GameField::upkeepBubbles(GameState& ctx)
         }
         const b2Vec2 v = body->GetLinearVelocity();
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
-        const float x = b.current.x * 30.f;
-        const float y = b.current.y * 30.f;
-        if (comboCount > 0 && b.trailOn)
-            effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
-        if (y < 10.f) {
+        // Above the view the field scrolls up after it.
+        if (b.current.y * 30.f < 10.f) {
             const float rise = 1.578f * static_cast<float>(timeStep) * v.y * h / 30.f;
             scrollCurrent += rise;
             scrollDrawn += rise;
@@ -381,34 +357,19 @@ void GameField::upkeepBubbles(GameState& ctx)
             zoomFactor = 1.f;
             scrollCurrent = scrollPrevious = scrollDrawn = 0.f;
         }
-        if (fieldparts::dropIfGone(ctx, *world, particles, bubbles, i, x, y)) {
-            bubbleInPlay = false;
-            comboCount = 0;
-            continue;
-        }
-        ++i;
-    }
+    });
+    if (went)
+        bubbleInPlay = false;
 }
 
 void GameField::upkeepPopups()
 {
-    for (ScorePopup& p : popups)
-        p.age();
+    fieldparts::agePopups(popups);
 }
 
 void GameField::microbeLoop(GameState& ctx)
 {
-    burstingCount = 0;
-    for (std::size_t i = 0; i < pool.size(); ++i) {
-        Microbe& m = pool.at(i);
-        if (!m.body)
-            continue;
-        fieldparts::microbeEffects(particles, m);
-        if (m.hitBy != NotHit)
-            scoreHit(ctx, m);
-        if (fieldparts::advanceMicrobe(pool, i).bursting)
-            ++burstingCount;
-    }
+    burstingCount = fieldparts::stepMicrobes(pool, particles, [&](std::size_t, Microbe& m) { scoreHit(ctx, m); });
 }
 
 void GameField::scoreHit(GameState& ctx, Microbe& m)
@@ -432,9 +393,7 @@ void GameField::roundEnd(GameState& ctx)
         rules.roundEnd(ctx);
         return;
     }
-    const float threshold = clearThreshold(ctx.difficulty);
-    const bool quiet = burstingCount == 0 || (ctx.difficulty == Hard && burstingCount == 1);
-    if (ctx.remainingFraction <= threshold) {
+    if (ctx.remainingFraction <= clearThreshold(ctx.difficulty)) {
         for (Bubble& b : bubbles) {
             if (b.finished)
                 continue;
@@ -450,7 +409,7 @@ void GameField::roundEnd(GameState& ctx)
         }
         throwBlocked = true;
         celebrate(ctx);
-        if (quiet)
+        if (clearedAndQuiet(ctx))
             roundWon = true;
     } else if (throwBlocked) {
         celebrate(ctx);
@@ -511,29 +470,30 @@ void GameField::destroyBubbles()
     bubbleInPlay = false;
 }
 
+void GameField::measureClear(const GameState& ctx)
+{
+    banners.clearThreshold = clearThreshold(ctx.difficulty);
+    banners.cleared = ctx.remainingFraction <= banners.clearThreshold;
+}
+
 void GameField::upkeepHud(GameState& ctx)
 {
-    const float threshold = clearThreshold(ctx.difficulty);
+    measureClear(ctx);
     auto slide = [](float& offset) { offset *= offset < -90.f ? 0.9302325f : 0.97087383f; };
-    if (threshold < ctx.remainingFraction)
-        clearedBannerOffset = -1024.f;
+    if (!banners.cleared)
+        banners.clearedOffset = -1024.f;
     else
-        slide(clearedBannerOffset);
-    if (comboCount < 2 && bannerHold < 1)
-        comboBannerOffset = -1024.f;
+        slide(banners.clearedOffset);
+    if (comboCount < 2 && banners.comboHold < 1)
+        banners.comboOffset = -1024.f;
     else
-        slide(comboBannerOffset);
-
-    fieldView.reset(sf::FloatRect(0.f, 0.f, 1024.f, 768.f));
-    fieldView.move(0.f, scrollDrawn);
-    if (viewShake > 0) {
-        const float k = static_cast<float>(viewShake);
-        const float a = static_cast<float>(std::rand() % 100 + 1);
-        const float b = static_cast<float>(std::rand() % 100 + 1);
-        fieldView.move((a * 0.01f - 0.5f) * k, (b * 0.01f - 0.5f) * k);
-        --viewShake;
+        slide(banners.comboOffset);
+    if (!banners.cleared && comboCount > 1) {
+        banners.comboHold = 25;
+        banners.shownCombo = comboCount;
     }
-    fieldView.setViewport(ctx.viewport);
+
+    fieldparts::placeView(fieldView, scrollDrawn, viewShake, ctx.viewport);
     if (stepCount % 5 == 0)
         ctx.aimPulse = ctx.aimPulse >= 19 ? 0 : ctx.aimPulse + 1;
 }
@@ -550,8 +510,8 @@ void GameField::Reset(GameState& ctx)
     scrollDrawn = scrollPrevious = scrollCurrent = 0.f;
     celebrationCountdown = 180;
     if (!rules.resetKeepsComboBanner) {
-        comboBannerOffset = -1024.f;
-        bannerHold = 0;
+        banners.comboOffset = -1024.f;
+        banners.comboHold = 0;
     }
     spiralAngle = 0.f;
     spiralOn = false;

@@ -66,6 +66,19 @@ struct FieldRules {
     bool resetKeepsComboBanner = false;
 };
 
+// The banners over the field, kept by the field step by step so that the
+// drawing only reads them. The cleared banner slides in once the meter is
+// down to the difficulty's threshold; the combo banner slides in while a
+// combo of two or more runs, then fades for 25 steps still showing it.
+struct FieldBanners {
+    float clearThreshold = 0.f;     // share of microbes that may stay
+    bool cleared = false;           // the meter is down to the threshold
+    float clearedOffset = -1024.f;  // pixels short of its resting place
+    float comboOffset = -1024.f;
+    std::int32_t comboHold = 0;     // steps the combo banner has left to fade
+    std::int32_t shownCombo = 2;    // the combo it shows
+};
+
 class GameField;
 
 // Watches or drives every fixed step of a field: the recorder of a round and
@@ -167,9 +180,7 @@ public:
     float scrollDrawn = 0.f;
     float scrollPrevious = 0.f;
     float scrollCurrent = 0.f;
-    float clearedBannerOffset = -1024.f;
-    float comboBannerOffset = -1024.f;
-    std::int32_t bannerHold = 0;
+    FieldBanners banners;
     float spiralAngle = 0.f;
     bool spiralOn = false;
     float lastBubbleX = 0.f;
@@ -209,6 +220,7 @@ private:
     void celebrate(GameState& ctx);
     void finishRound(GameState& ctx);
     void upkeepHud(GameState& ctx);
+    void measureClear(const GameState& ctx);
     void destroyBubbles();
 
     RoundStart lastStart;

@@ -21,6 +21,7 @@ namespace mask {
 constexpr unsigned short microbe = 31;
 constexpr unsigned short microbeNoCollide = 30;  // microbes pass through each other
 constexpr unsigned short bubble = 117;           // 0x75: microbes, walls, paddle, catcher
+constexpr unsigned short arenaBubble = 21;       // the arena's: microbes, walls, paddles; no fences, no catcher
 constexpr unsigned short wall = 3;
 constexpr unsigned short fence = 0xFFFF;
 constexpr unsigned short paddle = 3;

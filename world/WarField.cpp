@@ -167,7 +167,7 @@ void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return;
     const sf::Vector2i p =
-        pointerToLogical(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.aspect);
+        windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
     pointerX = p.x;
     pointerY = p.y;
 }
@@ -233,31 +233,10 @@ void WarField::launch(GameState& ctx)
     if (countdownStage != 0 || bannerFade != 1 || bubbleInPlay)
         return;
     comboCount = 0;
-    Bubble record;
-    record.radius = 10.0f;
-    record.power = 100;
-
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.bullet = true;
-    def.allowSleep = true;
-    def.awake = true;
-    def.gravityScale = 0.f;
-    def.position.Set(512.f * metresPerPixel, 384.f * metresPerPixel);
-    b2Body* body = world->CreateBody(&def);
-    record.body = body;
-    record.previous = {def.position.x, def.position.y, 0.f};
-    record.current = record.previous;
-    // It meets microbes, walls and paddles only: no fences, no catcher.
-    attachCircle(body, {record.radius / 30.f, 0.1f, 1.0f, 0.85f, BodyCategory::Bubble,
-                        BodyCategory::Microbe | BodyCategory::Wall | BodyCategory::Paddle});
-
-    const float a = launchRadians(ctx);
-    const float strength = 135.f * record.radius / 300.f;
-    body->ApplyLinearImpulse(b2Vec2(strength * std::cos(a), strength * std::sin(a)), body->GetPosition(), true);
-
-    bubbles.push_back(record);
-    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&bubbles.back());
+    // From the middle, with no gravity in the arena.
+    const float x = 0.5f * static_cast<float>(viewWidth) * metresPerPixel;
+    const float y = 0.5f * static_cast<float>(viewHeight) * metresPerPixel;
+    fieldparts::launchBubble(*world, bubbles, {x, y, 0.f, mask::arenaBubble, launchRadians(ctx)});
     bubbleInPlay = true;
 }
 
@@ -340,8 +319,7 @@ void WarField::drivePaddles(GameState& ctx)
 
 void WarField::upkeepBubbles(GameState& ctx)
 {
-    for (std::size_t i = 0; i < bubbles.size();) {
-        Bubble& b = bubbles[i];
+    const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
         if (b.touchedPaddle) {
             ctx.soundCues.effect(SoundEffect::Bop, bopPitch());
@@ -353,38 +331,24 @@ void WarField::upkeepBubbles(GameState& ctx)
         }
         // Without gravity the bubble may run faster than in the single-player field.
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
-        const float x = b.current.x * 30.f;
-        const float y = b.current.y * 30.f;
-        if (comboCount > 0 && b.trailOn)
-            effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
-        if (fieldparts::dropIfGone(ctx, *world, particles, bubbles, i, x, y)) {
-            bubbleInPlay = false;
-            comboCount = 0;
-            continue;
-        }
-        ++i;
-    }
+    });
+    if (went)
+        bubbleInPlay = false;
 }
 
 void WarField::upkeepPopups()
 {
-    for (ScorePopup& p : popups)
-        p.age();
+    fieldparts::agePopups(popups);
     while (!popups.empty() && popups.front().done)
         popups.pop_front();
 }
 
 void WarField::microbeLoop(GameState& ctx)
 {
-    for (std::size_t i = 0; i < pool.size(); ++i) {
-        Microbe& m = pool.at(i);
-        if (!m.body)
-            continue;
-        fieldparts::microbeEffects(particles, m);
-        if (m.hitBy != NotHit && takeHit(ctx, i, m))
+    fieldparts::stepMicrobes(pool, particles, [&](std::size_t i, Microbe& m) {
+        if (takeHit(ctx, i, m))
             scoreHit(ctx, m);
-        fieldparts::advanceMicrobe(pool, i);
-    }
+    });
 }
 
 void WarField::scoreHit(GameState& ctx, Microbe& m)
@@ -448,14 +412,5 @@ void WarField::destroyBubbles()
 
 void WarField::upkeepView(const GameState& ctx)
 {
-    fieldView.reset(sf::FloatRect(0.f, 0.f, 1024.f, 768.f));
-    fieldView.move(0.f, scroll);
-    if (viewShake > 0) {
-        const float k = static_cast<float>(viewShake);
-        const float a = static_cast<float>(std::rand() % 100 + 1);
-        const float b = static_cast<float>(std::rand() % 100 + 1);
-        fieldView.move((a * 0.01f - 0.5f) * k, (b * 0.01f - 0.5f) * k);
-        --viewShake;
-    }
-    fieldView.setViewport(ctx.viewport);
+    fieldparts::placeView(fieldView, scroll, viewShake, ctx.viewport);
 }
