@@ -2,7 +2,8 @@
 // on the "Round Over" page and sees the same round again: at the same moment
 // of the round the replayed field shows what the played one showed, the
 // replay ends as the played round ended whatever the player does meanwhile,
-// watching changes no replay file, and Escape brings the page back.
+// watching changes no replay file, and Escape brings the page back. A course
+// of one level is watched again from "Course Over" the same way.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -136,28 +137,34 @@ double likeness(const Picture& a, const Picture& b)
                      ratio(a.greenRings, b.greenRings), ratio(a.blueRings, b.blueRings)});
 }
 
-}  // namespace
+// The replay files beside the settings once a round is over: the last round
+// and the mode's best, which watching must leave as they are.
+struct KeptReplays {
+    KeptReplays(const GameProcess& game, const std::string& bestName)
+        : lastRound(game.directory() + "/last-round.frothrec"), best(game.directory() + "/" + bestName),
+          recorded(fileBytes(lastRound))
+    {
+    }
+    bool unchanged() const { return fileBytes(lastRound) == recorded && fileBytes(best) == recorded; }
+    // What frothlet-replay says of the last round.
+    std::string verdict() const
+    {
+        std::string out;
+        runCommand({FROTHLET_REPLAY_BINARY, lastRound}, &out);
+        return out;
+    }
 
-TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
+    std::string lastRound;
+    std::string best;
+    std::string recorded;
+};
+
+// Throws at the microbe nearest the launcher whenever the launcher is ready,
+// with the paddle away from the bubble so that each throw ends soon, until
+// the field is cleared. Chains do most of the work; a busy machine plays
+// slower than the clock.
+void clearField(GameProcess& game)
 {
-    GameProcess game(windowed());
-    ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
-    enterInfinite(game);
-    const auto roundStart = Clock::now();
-
-    // The first throw is aimed a while at the microbe nearest the launcher:
-    // a moment that the replay must show the same way.
-    const sf::Vector2i firstAim = nearestMicrobe(game.screenshot());
-    game.moveMouse(firstAim.x, firstAim.y);
-    game.pause(1500ms);
-    const Picture aimedInPlay = picture(game.grab());
-    const auto aimedAt = Clock::now() - roundStart;
-    game.click(firstAim.x, firstAim.y);
-    game.moveMouse(firstAim.x < 512 ? 1000 : 24, 700);
-
-    // Then throw at the nearest microbe whenever the launcher is ready, with
-    // the paddle away from the bubble so that each throw ends soon. Chains do
-    // most of the work; a busy machine plays slower than the clock.
     const auto giveUp = Clock::now() + 300s;
     while (game.output().find("Level over\n") == std::string::npos && Clock::now() < giveUp) {
         const sf::Image look = game.grab();
@@ -171,16 +178,36 @@ TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
         game.click(aim.x, aim.y);
         game.moveMouse(aim.x < 512 ? 1000 : 24, 700);
     }
+}
+
+}  // namespace
+
+TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
+{
+    GameProcess game(windowed());
+    ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
+    enterInfinite(game);
+    const auto roundStart = Clock::now();
+
+    // The first throw is aimed a while at the microbe nearest the launcher:
+    // a moment that the replay must show the same way.
+    const sf::Vector2i firstAim = nearestMicrobe(game.grab());
+    game.moveMouse(firstAim.x, firstAim.y);
+    game.pause(1500ms);
+    const Picture aimedInPlay = picture(game.grab());
+    const auto aimedAt = Clock::now() - roundStart;
+    game.click(firstAim.x, firstAim.y);
+    game.moveMouse(firstAim.x < 512 ? 1000 : 24, 700);
+
+    clearField(game);
     ASSERT_EQ(occurrences(game.output(), "Level over\n"), 1u) << game.output();
     game.pause(2500ms);  // the "Round Over" page comes in
 
-    const std::string lastRound = game.directory() + "/last-round.frothrec";
-    const std::string best = game.directory() + "/best-infinite.frothrec";
-    const std::string recorded = fileBytes(lastRound);
-    ASSERT_FALSE(recorded.empty());
-    EXPECT_EQ(fileBytes(best), recorded) << "the first cleared round is the best so far";
-    std::string verdict;
-    ASSERT_EQ(runCommand({FROTHLET_REPLAY_BINARY, lastRound}, &verdict), 0) << verdict;
+    const KeptReplays kept(game, "best-infinite.frothrec");
+    ASSERT_FALSE(kept.recorded.empty());
+    ASSERT_TRUE(kept.unchanged()) << "the first cleared round is the best so far";
+    const std::string verdict = kept.verdict();
+    ASSERT_EQ(verdict.rfind("replay ok ", 0), 0u) << verdict;
 
     clickMenuLine(game, 4);  // "Watch Replay", after "Continue", "Main Menu" and "Exit"
     game.pause(1900ms);      // the menu slides out and fades, as before the round
@@ -215,8 +242,7 @@ TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
     const std::string out = game.output();
     EXPECT_EQ(occurrences(out, "Level over\n"), 2u) << out;
     EXPECT_NE(out.find(verdict), std::string::npos) << "the game should agree with frothlet-replay: " << verdict << out;
-    EXPECT_EQ(fileBytes(lastRound), recorded) << "watching must not record the replay";
-    EXPECT_EQ(fileBytes(best), recorded);
+    EXPECT_TRUE(kept.unchanged()) << "watching must not record the replay";
 
     // Watching again and leaving with Escape gives the page back at once:
     // its "Exit" ends the game.
@@ -228,5 +254,46 @@ TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
     clickMenuLine(game, 3);  // "Exit"
     EXPECT_EQ(game.waitForExit(), 0) << game.output();
     EXPECT_EQ(occurrences(game.output(), "Level over\n"), 2u) << "the replay left with Escape should not end";
-    EXPECT_EQ(fileBytes(lastRound), recorded);
+    EXPECT_TRUE(kept.unchanged());
+}
+
+// Another two minutes or more of a busy machine: run it with
+// --gtest_also_run_disabled_tests when the course's replay changes.
+TEST(WatchReplay, DISABLED_ACourseIsWatchedAgainFromTheCourseOverPage)
+{
+    GameProcess game(windowed());
+    ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
+    game.window();
+    game.pause(500ms);
+    leaveTitle(game);
+    clickMenuLine(game, 2);
+    clickMenuLine(game, 2);  // the mode item: Tutorial -> Infinite -> Course
+    clickMenuLine(game, 1);  // "Play" opens "Course Options"
+    clickMenuLine(game, 3);  // "Course Code: "
+    // A course of one level: 18 microbes of type 1, whose fragments fly on.
+    for (const char* key : {"1", "minus", "3", "1", "minus", "1", "Return"})
+        game.key(key);
+    clickMenuLine(game, 1);  // "Start"
+    clickMenuLine(game, 1);  // "Casual"
+    game.pause(1900ms);
+    clearField(game);
+    ASSERT_EQ(occurrences(game.output(), "Level over\n"), 1u) << game.output();
+    game.pause(2500ms);  // the "Course Over" page comes in
+
+    const KeptReplays kept(game, "best-course.frothrec");
+    ASSERT_FALSE(kept.recorded.empty());
+    ASSERT_TRUE(kept.unchanged()) << "the first finished course is the best so far";
+    const std::string verdict = kept.verdict();
+    ASSERT_EQ(verdict.rfind("replay ok ", 0), 0u) << verdict;
+
+    clickMenuLine(game, 4);  // "Watch Replay", after "Retry Course", "Main Menu" and "Exit"
+    game.pause(1900ms);
+    game.key("space");
+    EXPECT_TRUE(game.waitForOutput("replay ", 300s)) << game.output();
+    EXPECT_NE(game.output().find(verdict), std::string::npos) << verdict << game.output();
+    EXPECT_TRUE(kept.unchanged());
+
+    game.pause(3500ms);      // the page comes back
+    clickMenuLine(game, 3);  // "Exit"
+    EXPECT_EQ(game.waitForExit(), 0) << game.output();
 }
