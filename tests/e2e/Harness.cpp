@@ -248,6 +248,8 @@ sf::Image GameProcess::grab()
             XCloseDisplay(display);
         return image;
     }
+    // A window that went away since is no reason to end the test run.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XWindowAttributes attributes{};
     XImage* pixels = nullptr;
     if (XGetWindowAttributes(display, id, &attributes))
@@ -274,6 +276,8 @@ sf::Image GameProcess::grab()
             }
         XDestroyImage(pixels);
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return image;
 }

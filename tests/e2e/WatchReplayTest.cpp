@@ -51,6 +51,12 @@ bool lit(sf::Color c)
     return c.r + c.g + c.b > 200;
 }
 
+// A picture of the whole 1024 x 768 window (nothing when the game is gone).
+bool whole(const sf::Image& shot)
+{
+    return shot.getSize().x >= 1024 && shot.getSize().y >= 768;
+}
+
 int litPixels(const sf::Image& shot, sf::IntRect area)
 {
     int count = 0;
@@ -166,9 +172,9 @@ struct KeptReplays {
 void clearField(GameProcess& game)
 {
     const auto giveUp = Clock::now() + 300s;
-    while (game.output().find("Level over\n") == std::string::npos && Clock::now() < giveUp) {
+    while (game.output().find("Level over\n") == std::string::npos && Clock::now() < giveUp && game.running()) {
         const sf::Image look = game.grab();
-        if (!aiming(look)) {
+        if (!whole(look) || !aiming(look)) {
             game.pause(50ms);
             continue;
         }
@@ -191,10 +197,13 @@ TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
 
     // The first throw is aimed a while at the microbe nearest the launcher:
     // a moment that the replay must show the same way.
-    const sf::Vector2i firstAim = nearestMicrobe(game.grab());
+    const sf::Image first = game.grab();
+    ASSERT_TRUE(whole(first));
+    const sf::Vector2i firstAim = nearestMicrobe(first);
     game.moveMouse(firstAim.x, firstAim.y);
     game.pause(1500ms);
     const Picture aimedInPlay = picture(game.grab());
+    ASSERT_TRUE(whole(aimedInPlay.shot));
     const auto aimedAt = Clock::now() - roundStart;
     game.click(firstAim.x, firstAim.y);
     game.moveMouse(firstAim.x < 512 ? 1000 : 24, 700);
@@ -219,6 +228,8 @@ TEST(WatchReplay, AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage)
     std::optional<Picture> aimedInReplay;
     while (Clock::now() - replayStart < aimedAt + 5s) {
         const sf::Image shot = game.grab();
+        if (!whole(shot))
+            break;
         const bool aimedSo = shownInBoth(aimedInPlay.shot, shot, launcherArea, 2) > 0.9 &&
                              shownInBoth(shot, aimedInPlay.shot, launcherArea, 2) > 0.9;
         if (aimedSo) {
