@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -106,14 +107,23 @@ void layFreshDirt(sf::RenderTexture& layer)
 
 enum class Watch { Ended, Escaped, Closed };
 
-// Plays one level to its end and holds its last picture a moment.
-Watch watchLevel(GameScreen& screen, const replay::LevelRecording& level, GraphicsResources& gfx, GameContext& ctx,
-                 int& speed)
+// What the watched levels showed against their recording, reported once the
+// whole recording has been watched, in the verifier's words.
+struct Watched {
+    std::optional<std::uint64_t> divergedAt;  // steps into the recording
+    std::int64_t score = 0;
+};
+
+// Plays one level to its end, holding the last picture its player saw a moment.
+Watch watchLevel(GameScreen& screen, const replay::Recording& recording, std::size_t index, GraphicsResources& gfx,
+                 GameContext& ctx, int& speed, Watched& watched)
 {
+    const replay::LevelRecording& level = recording.levels[index];
     sf::RenderWindow& window = *ctx.window;
     const replay::ModeParts parts = screen.modeParts();
     replay::layLevelStart(screen.field, ctx, level, parts);
     replay::LevelPlayback playback(level);
+    playback.holdLast();
     replay::connect(playback, parts);
     if (parts.clean)
         parts.clean->countWith([&playback]() -> std::optional<DirtCount> {
@@ -121,6 +131,7 @@ Watch watchLevel(GameScreen& screen, const replay::LevelRecording& level, Graphi
             return m ? DirtCount{m->dirty, m->total} : DirtCount{1, 1};
         });
     screen.field.tap = &playback;
+    const std::uint32_t roundsOverAtStart = screen.field.roundsOver;
     screen.beginShowing(gfx, ctx);
     sf::Clock frameClock;
     double held = 0.0;
@@ -142,16 +153,31 @@ Watch watchLevel(GameScreen& screen, const replay::LevelRecording& level, Graphi
         if (leave)
             break;
         const double dt = cappedFrameSeconds(frameClock) * speed;
-        if (!playback.done()) {
+        if (!playback.done() && !playback.atLast()) {
             screen.field.Update(ctx, dt);
             ctx.playSoundCues();
         } else if ((held += dt) >= holdSeconds * speed)
             break;
         screen.presentFrame(window, gfx, ctx);
     }
+    // The step that ends the round, unseen, as it was when it was played.
+    playback.releaseLast();
+    if (result == Watch::Ended && playback.atLast())
+        screen.field.Update(ctx, screen.field.timeStep);
     screen.field.tap = nullptr;
     if (parts.clean)
         parts.clean->countWith({});
+    if (playback.done()) {
+        const std::int32_t score = replay::playedBackScore(level, screen.field, ctx, roundsOverAtStart);
+        const std::optional<std::uint32_t> diverged = replay::levelDivergence(level, playback, score, resetPending);
+        if (diverged && !watched.divergedAt) {
+            std::uint64_t step = *diverged;
+            for (std::size_t i = 0; i < index; ++i)
+                step += recording.levels[i].steps.size();
+            watched.divergedAt = step;
+        }
+        watched.score += score;
+    }
     return result;
 }
 
@@ -175,9 +201,18 @@ int ReplayScreen::Run(GraphicsResources& gfx, GameContext& ctx)
             layFreshDirt(layer);
         std::unique_ptr<GameScreen> screen = screenFor(recording->mode, ctx, layer);
         int speed = 1;
+        Watched watched;
         const std::size_t first = std::min(request.firstLevel, recording->levels.size() - 1);
         for (std::size_t i = first; i < recording->levels.size() && how == Watch::Ended; ++i)
-            how = watchLevel(*screen, recording->levels[i], gfx, ctx, speed);
+            how = watchLevel(*screen, *recording, i, gfx, ctx, speed, watched);
+        // Watched to the end: the game says whether it saw the round that was played.
+        if (how == Watch::Ended) {
+            if (watched.divergedAt)
+                std::printf("replay diverged at step %llu\n", static_cast<unsigned long long>(*watched.divergedAt));
+            else
+                std::printf("replay ok %lld\n", static_cast<long long>(watched.score));
+            std::fflush(stdout);
+        }
     }
     if (how == Watch::Closed)
         return -1;

@@ -1,7 +1,9 @@
 // Screen 8: plays a recorded round again in the game's own screen, with its
 // drawing, at the speed it was played (Space doubles it). Escape, or the end
-// of the recording, returns to the page it was called from. The game that
-// was being played is left exactly as it was.
+// of the recording, returns to the page it was called from. Watched to its
+// end, it says on standard output, in frothlet-replay's words, whether the
+// field it showed matched the recording. The game that was being played is
+// left exactly as it was.
 #pragma once
 
 #include "app/cScreen.h"

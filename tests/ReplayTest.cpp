@@ -2,6 +2,7 @@
 // the recorder writes them down; the file made from that recording must play
 // back to the same hashes and score, a changed input must show up where it
 // was changed, and damaged files must be refused.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -206,6 +207,58 @@ TEST(Replay, AChangedInputDivergesAtTheFirstHashAfterIt)
     EXPECT_FALSE(verdict.ok);
     // The throw at step `at` flies elsewhere; the next kept hash tells.
     EXPECT_EQ(verdict.divergedAt, (at / replay::hashInterval + 1) * replay::hashInterval) << "changed step " << at;
+}
+
+TEST(Replay, WhatRandGivesChangesNothingAReplayDecides)
+{
+    // Screen shake, pitches and hues draw from rand(), which the menu, the
+    // music and the field draw from whenever they like: a round must play
+    // back the same whatever rand() gives.
+    std::optional<QuietOutput> quiet(std::in_place);
+    const MersenneTwister::State random = gameRandom().state();
+    Session session(ScreenInfinite);
+    GameField& f = session.play->field();
+    f.tap = &session.recorder;
+    session.play->resetRound(session.ctx);
+    // The bubble has just passed the catcher: every hit in the next ten seconds shakes the view.
+    f.catcher.timer = 600;
+    f.catcher.armed = false;
+    session.recorder.beginLevel(f, session.ctx, {}, true);
+    int shakenSteps = 0;
+    for (int step = 0; step < 1500; ++step) {
+        scriptedInput(f, session.ctx, step, true);
+        f.Update(session.ctx, f.timeStep);
+        shakenSteps += f.viewShake > 0 ? 1 : 0;
+    }
+    session.recorder.stop();
+    f.tap = nullptr;
+    const Recording recorded = throughTheFile(session.recorder.recording);
+    const replay::Verdict plain = replay::verify(recorded);
+
+    // Again, with rand() seeded afresh before every step.
+    const replay::LevelRecording& level = recorded.levels.front();
+    GameState ctx;
+    ctx.settings.tutorialPlayed = 1;
+    replay::ModeField other(ctx, ScreenInfinite);
+    replay::layLevelStart(other.field(), ctx, level, other.parts());
+    replay::LevelPlayback playback(level);
+    other.field().tap = &playback;
+    int shakenInReplay = 0;
+    for (unsigned step = 0; !playback.done(); ++step) {
+        std::srand(step * 7919u + 13u);
+        other.field().Update(ctx, other.field().timeStep);
+        shakenInReplay += other.field().viewShake > 0 ? 1 : 0;
+    }
+    other.field().tap = nullptr;
+    resetPending = false;
+    gameRandom().restore(random);
+    quiet.reset();
+
+    EXPECT_GT(shakenSteps, 0) << "the round should have shaken the view";
+    EXPECT_EQ(shakenInReplay, shakenSteps);
+    EXPECT_TRUE(plain.ok) << "diverged at step " << plain.divergedAt;
+    EXPECT_FALSE(playback.divergedAt()) << "diverged at step " << *playback.divergedAt();
+    EXPECT_EQ(playback.computedHashes(), plain.hashes);
 }
 
 TEST(Replay, DamagedTruncatedAndForeignFilesAreRefused)

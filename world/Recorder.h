@@ -54,7 +54,12 @@ public:
 
     void beforeStep(GameField& field, GameState& ctx) override;
     void afterStep(GameField& field, GameState& ctx) override;
-    bool allowsStep() const override { return !done(); }
+    bool allowsStep() const override { return !done() && !(m_holdLast && m_step + 1 == m_level.steps.size()); }
+    // Keeps the last step waiting until releaseLast(): a watched round ends on
+    // the last picture its player saw, not on the step that ends the round.
+    void holdLast() { m_holdLast = true; }
+    void releaseLast() { m_holdLast = false; }
+    bool atLast() const { return !done() && m_step + 1 == m_level.steps.size(); }
     // The next measurement the recorded round made inside the current step.
     std::optional<Measurement> nextMeasurement();
 
@@ -73,6 +78,7 @@ private:
 
     const LevelRecording& m_level;
     std::uint32_t m_step = 0;
+    bool m_holdLast = false;
     std::size_t m_nextJump = 0;
     std::size_t m_nextMeasurement = 0;
     std::optional<std::uint32_t> m_diverged;

@@ -103,6 +103,22 @@ void ModeField::resetRound(GameState& ctx)
         m_field->Reset(ctx);
 }
 
+std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const GameState& ctx,
+                             std::uint32_t roundsOverAtStart)
+{
+    return level.finished && field.roundsOver != roundsOverAtStart ? field.scoreAtRoundOver : ctx.score;
+}
+
+std::optional<std::uint32_t> levelDivergence(const LevelRecording& level, const LevelPlayback& playback,
+                                             std::int32_t score, bool ended)
+{
+    if (playback.divergedAt())
+        return playback.divergedAt();
+    if (score != level.finalScore || ended != level.finished)
+        return playback.stepsPlayed();
+    return std::nullopt;
+}
+
 namespace {
 
 // Plays one level on a fresh field; answers whether it matched, and adds the
@@ -120,24 +136,17 @@ bool verifyLevel(const LevelRecording& level, int mode, Verdict& verdict)
     mode_field.measureFrom(&playback);
     field.tap = &playback;
 
-    std::uint32_t roundsOverBefore = field.roundsOver;
-    while (!playback.done() && !playback.divergedAt()) {
-        roundsOverBefore = field.roundsOver;
+    const std::uint32_t roundsOverAtStart = field.roundsOver;
+    while (!playback.done() && !playback.divergedAt())
         field.Update(ctx, field.timeStep);
-    }
     field.tap = nullptr;
     verdict.hashes.insert(verdict.hashes.end(), playback.computedHashes().begin(), playback.computedHashes().end());
 
-    const std::int32_t score =
-        level.finished && field.roundsOver != roundsOverBefore ? field.scoreAtRoundOver : ctx.score;
+    const std::int32_t score = playedBackScore(level, field, ctx, roundsOverAtStart);
     const bool ended = resetPending;
     resetPending = false;
-    if (playback.divergedAt()) {
-        verdict.divergedAt = *playback.divergedAt();
-        return false;
-    }
-    if (score != level.finalScore || ended != level.finished) {
-        verdict.divergedAt = playback.stepsPlayed();
+    if (const std::optional<std::uint32_t> step = levelDivergence(level, playback, score, ended)) {
+        verdict.divergedAt = *step;
         return false;
     }
     verdict.score = mode == ScreenCourse ? verdict.score + score : score;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,18 @@ private:
 // settings are kept in; a finished round that beats the mode's best replay
 // (or a best replay that cannot be read) also becomes the best one.
 void keepRecording(const Recording& recording, const std::string& directoryPrefix, bool bestCandidate);
+
+// The score a played-back level ended with: a finished round's score as it
+// ended (before a mode's round-over steps put the counter back), otherwise the
+// score as it stands. roundsOverAtStart is the field's count when the level
+// was laid.
+std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const GameState& ctx,
+                             std::uint32_t roundsOverAtStart);
+// Whether a level played back to its last step ended as recorded: every hash
+// matched, and the score and the round's end are the recorded ones. On a
+// mismatch, the step it diverged at.
+std::optional<std::uint32_t> levelDivergence(const LevelRecording& level, const LevelPlayback& playback,
+                                             std::int32_t score, bool ended);
 
 struct Verdict {
     bool ok = false;

@@ -8,7 +8,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +235,50 @@ sf::Image GameProcess::screenshot()
     runCommand({"import", "-window", std::to_string(window()), file});
     sf::Image image;
     image.loadFromFile(file);
+    return image;
+}
+
+sf::Image GameProcess::grab()
+{
+    sf::Image image;
+    const unsigned long id = window();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !id) {
+        if (display)
+            XCloseDisplay(display);
+        return image;
+    }
+    // A window that went away since is no reason to end the test run.
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes attributes{};
+    XImage* pixels = nullptr;
+    if (XGetWindowAttributes(display, id, &attributes))
+        pixels = XGetImage(display, id, 0, 0, static_cast<unsigned>(attributes.width),
+                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (pixels) {
+        // Channel masks give each colour's place in a pixel.
+        auto channel = [](unsigned long value, unsigned long mask) {
+            if (!mask)
+                return std::uint8_t{0};
+            while (!(mask & 1)) {
+                mask >>= 1;
+                value >>= 1;
+            }
+            return static_cast<std::uint8_t>((value & mask) * 255 / mask);
+        };
+        image.create(static_cast<unsigned>(pixels->width), static_cast<unsigned>(pixels->height));
+        for (int y = 0; y < pixels->height; ++y)
+            for (int x = 0; x < pixels->width; ++x) {
+                const unsigned long p = XGetPixel(pixels, x, y);
+                image.setPixel(static_cast<unsigned>(x), static_cast<unsigned>(y),
+                               sf::Color(channel(p, pixels->red_mask), channel(p, pixels->green_mask),
+                                         channel(p, pixels->blue_mask)));
+            }
+        XDestroyImage(pixels);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
     return image;
 }
 

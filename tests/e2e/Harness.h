@@ -47,6 +47,9 @@ public:
     void key(const std::string& keysym);
     void pause(std::chrono::milliseconds time);
     sf::Image screenshot();
+    // The window's pixels straight from the X server: much quicker than
+    // screenshot(), for a test that looks at the game many times a second.
+    sf::Image grab();
     // Raises and focuses the window, for tests that run more than one game.
     void bringToFront();
     // Asks the window to close, as the title bar's close button does.
