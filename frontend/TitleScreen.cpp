@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr double stepSeconds = 1.0 / 60.0;
 constexpr double longestFrame = 0.25;
+const sf::Time restPerFrame = sf::milliseconds(10);
 const sf::Color stripColour(13, 15, 17, 191);
 
 void say(const char* line)
@@ -45,10 +46,12 @@ screen_0::screen_0(GameContext& ctx)
     m_logo.setSmooth(true);
     m_logoSprite.setTexture(m_logo, true);
     m_logoSprite.setPosition(102.f, 10.f);
-    // The strip never changes: the logo is laid on it once.
+    // The strip never changes: the logo is laid on it once, and its own
+    // picture is not kept.
     m_logoStrip.clear(stripColour);
     m_logoStrip.draw(m_logoSprite);
     m_logoStrip.display();
+    m_logo = sf::Texture();
     m_stripSprite.setTexture(m_logoStrip.getTexture(), true);
     m_stripSprite.setPosition(0.f, 0.2f * 768.f);
 
@@ -61,6 +64,7 @@ int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
 {
     sf::RenderWindow& window = *ctx.window;
     m_clock.restart();
+    m_pace.restart();
     while (window.isOpen()) {
         sf::Event event;
         while (window.pollEvent(event)) {
@@ -90,7 +94,13 @@ int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
         }
         draw(window, gfx, ctx);
         window.display();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The title rests 10 ms a frame; the time the frame took counts
+        // towards the rest, so a slow or busy machine still gets smooth frames.
+        const sf::Time worked = m_pace.restart();
+        if (worked < restPerFrame) {
+            sf::sleep(restPerFrame - worked);
+            m_pace.restart();
+        }
     }
     return -1;
 }

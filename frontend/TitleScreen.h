@@ -35,6 +35,8 @@ private:
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
 
     sf::Clock m_clock;
+    // Measures each frame's work against the title's rest per frame.
+    sf::Clock m_pace;
     sf::RenderTexture m_logoStrip;
     sf::Texture m_logo;
     sf::Sprite m_logoSprite;
