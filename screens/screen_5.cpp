@@ -135,24 +135,25 @@ bool screen_5::compose(GraphicsResources& gfx)
     return true;
 }
 
-void screen_5::recompose(GraphicsResources& gfx)
+void mendWipedAreas(sf::RenderTarget& picture, const sf::Texture& slide, sf::Vector2i slideOffset,
+                    const sf::Texture& layer, const MicrobePool& pool)
 {
     // Where a wipe may have reached, the slide is laid again and the layer
     // as it now is goes over it, as the whole picture was composed.
-    VertexBatch slide;
-    VertexBatch dirt;
+    VertexBatch slidePieces;
+    VertexBatch layerPieces;
     const sf::Vector2i origin(static_cast<int>(layerOrigin.x), static_cast<int>(layerOrigin.y));
-    for (const sf::IntRect& area : wipedAreas(field.pool, m_layer.getSize())) {
+    for (const sf::IntRect& area : wipedAreas(pool, layer.getSize())) {
         sf::Transform at;
         at.translate(static_cast<float>(origin.x + area.left), static_cast<float>(origin.y + area.top));
         const sf::Vector2f size(static_cast<float>(area.width), static_cast<float>(area.height));
-        slide.sprite(at, size, {origin.x + area.left, origin.y + area.top + gfx.height, area.width, area.height},
-                     sf::Color::White);
-        dirt.sprite(at, size, area, sf::Color::White);
+        const sf::IntRect underneath(slideOffset.x + origin.x + area.left, slideOffset.y + origin.y + area.top,
+                                     area.width, area.height);
+        slidePieces.sprite(at, size, underneath, sf::Color::White);
+        layerPieces.sprite(at, size, area, sf::Color::White);
     }
-    slide.draw(m_fieldPicture, sf::RenderStates(sf::BlendNone, sf::Transform(), &gfx.background.getTexture(), nullptr));
-    dirt.draw(m_fieldPicture, sf::RenderStates(&m_layer.getTexture()));
-    m_fieldPicture.display();
+    slidePieces.draw(picture, sf::RenderStates(sf::BlendNone, sf::Transform(), &slide, nullptr));
+    layerPieces.draw(picture, sf::RenderStates(&layer));
 }
 
 void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
@@ -191,8 +192,11 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, Game
     m_wipedDiscs = std::move(discs);
     wipeUnderFinishedBursts(m_layer, field.pool);
     m_layer.display();
-    if (m_composed)
-        recompose(gfx);
+    if (m_composed) {
+        mendWipedAreas(m_fieldPicture, gfx.background.getTexture(), {0, gfx.height}, m_layer.getTexture(),
+                       field.pool);
+        m_fieldPicture.display();
+    }
 }
 
 void screen_5::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)

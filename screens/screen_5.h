@@ -20,6 +20,12 @@ class RenderTarget;
 // Every finished burst wipes the layer under its final disc (its radius plus
 // the ring's outline), wherever it drifts; living and bursting microbes do not.
 void wipeUnderFinishedBursts(sf::RenderTarget& layer, const MicrobePool& pool);
+// Mends a picture of the slide with the layer laid over it (the layer's
+// top-left corner at (7, 99)) where the pool's finished bursts may have just
+// wiped the layer, so it shows what composing it afresh would. The picture's
+// top-left pixel is the slide's pixel at slideOffset.
+void mendWipedAreas(sf::RenderTarget& picture, const sf::Texture& slide, sf::Vector2i slideOffset,
+                    const sf::Texture& layer, const MicrobePool& pool);
 
 class screen_5 : public GameScreen {
 public:
@@ -59,8 +65,6 @@ private:
     }
     // Lays the slide with the layer over it into the field picture.
     bool compose(GraphicsResources& gfx);
-    // Brings the field picture up to date where the layer was just wiped.
-    void recompose(GraphicsResources& gfx);
 
     sf::Text throwsText;
     // The finished bursts (position in metres, radius) last wiped off the layer.
