@@ -162,7 +162,12 @@ void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
         GameScreen::drawBackground(target, gfx);
         return;
     }
-    // The field picture is opaque: copied, not blended.
+    // The slide above the field shows while the view follows a bubble up or
+    // shakes (nothing of it is drawn otherwise); the field picture is opaque.
+    // Both are copied, not blended.
+    sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
+    above.setPosition(0.f, -static_cast<float>(gfx.height));
+    target.draw(above, sf::RenderStates(sf::BlendNone));
     target.draw(sf::Sprite(m_fieldPicture.getTexture()), sf::RenderStates(sf::BlendNone));
 }
 
