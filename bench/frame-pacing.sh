@@ -170,7 +170,7 @@ while [ "$round" -le "$ROUNDS" ]; do
     empty_window empty-aa-requested 32 4 requested
     empty_window empty-same-context 32 4
     if [ -n "${FROTHLET_BASELINE:-}" ]; then
-        VARIANT=baseline GAMEDIR=$FROTHLET_BASELINE play_variant
+        VARIANT=baseline GAMEDIR=$(cd "$FROTHLET_BASELINE" && pwd) play_variant
     fi
     VARIANT=build GAMEDIR=$BUILD play_variant
     round=$((round + 1))

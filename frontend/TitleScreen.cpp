@@ -1,11 +1,12 @@
 #include "frontend/TitleScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr double stepSeconds = 1.0 / 60.0;
 constexpr double longestFrame = 0.25;
+const sf::Time restPerFrame = sf::milliseconds(10);
 const sf::Color stripColour(13, 15, 17, 191);
 
 }  // namespace
@@ -40,10 +42,12 @@ screen_0::screen_0(GameContext& ctx)
     m_logo.setSmooth(true);
     m_logoSprite.setTexture(m_logo, true);
     m_logoSprite.setPosition(102.f, 10.f);
-    // The strip never changes: the logo is laid on it once.
+    // The strip never changes: the logo is laid on it once, and its own
+    // picture is not kept.
     m_logoStrip.clear(stripColour);
     m_logoStrip.draw(m_logoSprite);
     m_logoStrip.display();
+    m_logo = sf::Texture();
     m_stripSprite.setTexture(m_logoStrip.getTexture(), true);
     m_stripSprite.setPosition(0.f, 0.2f * 768.f);
 
@@ -54,8 +58,17 @@ screen_0::screen_0(GameContext& ctx)
 
 int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
 {
+    const int next = runFrames(gfx, ctx);
+    // The title is seldom seen again: its backdrop is not kept meanwhile.
+    m_backdrop.reset();
+    return next;
+}
+
+int screen_0::runFrames(GraphicsResources& gfx, GameContext& ctx)
+{
     sf::RenderWindow& window = *ctx.window;
     m_clock.restart();
+    m_pace.restart();
     while (window.isOpen()) {
         sf::Event event;
         while (window.pollEvent(event)) {
@@ -85,7 +98,13 @@ int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
         }
         draw(window, gfx, ctx);
         window.display();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The title rests 10 ms a frame; the time the frame took counts
+        // towards the rest, so a slow or busy machine still gets smooth frames.
+        const sf::Time worked = m_pace.restart();
+        if (worked < restPerFrame) {
+            sf::sleep(restPerFrame - worked);
+            m_pace.restart();
+        }
     }
     return -1;
 }
@@ -110,10 +129,7 @@ void screen_0::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
     sf::View view(sf::FloatRect(0.f, 0.f, 1024.f, 768.f));
     view.setViewport(ctx.viewport.width > 0.f ? ctx.viewport : sf::FloatRect(0.f, 0.f, 1.f, 1.f));
     target.setView(view);
-    draw::background(target, gfx);
-    m_batches.setSmoothEdges(gfx.smoothEdges);
-    draw::particles(target, m_particles, m_batches);
-    target.draw(m_stripSprite);
+    drawBackdrop(target, gfx);
 
     m_clickText.setFont(gfx.font);
     m_clickText.setCharacterSize(24);
@@ -143,4 +159,76 @@ void screen_0::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
     m_messageText.setFillColor(sf::Color(255, 144, 34, 255));
     m_messageText.setPosition(0.06f * 1024.f, 0.77f * 768.f);
     target.draw(m_messageText);
+}
+
+void screen_0::drawBackdrop(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    m_batches.setSmoothEdges(gfx.smoothEdges);
+    if (!m_backdrop) {
+        auto backdrop = std::make_unique<sf::RenderTexture>();
+        if (backdrop->create(static_cast<unsigned>(gfx.width), static_cast<unsigned>(gfx.height))) {
+            backdrop->clear(sf::Color::Black);
+            draw::background(*backdrop, gfx);
+            backdrop->draw(m_stripSprite);
+            backdrop->display();
+            m_backdrop = std::move(backdrop);
+        }
+    }
+    if (!m_backdrop) {
+        draw::background(target, gfx);
+        draw::particles(target, m_particles, m_batches);
+        target.draw(m_stripSprite);
+        return;
+    }
+    target.draw(sf::Sprite(m_backdrop->getTexture()), sf::RenderStates(sf::BlendNone));
+
+    // Bubbles passing behind the strip: there the slide is laid again, the
+    // bubbles go over it and the strip over them, as without the backdrop.
+    // The strip covers the pixel rows from firstStripRow on, one per row of
+    // its picture.
+    const float stripTop = m_stripSprite.getPosition().y;
+    const int firstStripRow = static_cast<int>(std::ceil(stripTop - 0.5f));
+    const int stripRows = static_cast<int>(m_logoStrip.getSize().y);
+    float left = 0.f;
+    float right = -1.f;
+    float top = 0.f;
+    float bottom = -1.f;
+    for (int i = 0; i < m_particles.particleCount(); ++i) {
+        const Particle& p = m_particles.particle(i);
+        // A particle and the faint wash a pixel larger all round.
+        const float x0 = p.x - 1.f;
+        const float y0 = p.y - 1.f;
+        const float x1 = p.x + p.size + 1.f;
+        const float y1 = p.y + p.size + 1.f;
+        if (y1 < static_cast<float>(firstStripRow - 1) || y0 > static_cast<float>(firstStripRow + stripRows + 1))
+            continue;
+        if (right < left) {
+            left = x0;
+            right = x1;
+            top = y0;
+            bottom = y1;
+        } else {
+            left = std::min(left, x0);
+            right = std::max(right, x1);
+            top = std::min(top, y0);
+            bottom = std::max(bottom, y1);
+        }
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(left)) - 1, 0, gfx.width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(right)) + 1, 0, gfx.width);
+    const int row0 = std::clamp(static_cast<int>(std::floor(top)) - 1 - firstStripRow, 0, stripRows);
+    const int row1 = std::clamp(static_cast<int>(std::ceil(bottom)) + 1 - firstStripRow, 0, stripRows);
+    const bool behindStrip = right >= left && x1 > x0 && row1 > row0;
+    if (behindStrip) {
+        sf::Sprite slide(gfx.background.getTexture(),
+                         {x0, gfx.height + firstStripRow + row0, x1 - x0, row1 - row0});
+        slide.setPosition(static_cast<float>(x0), static_cast<float>(firstStripRow + row0));
+        target.draw(slide, sf::RenderStates(sf::BlendNone));
+    }
+    draw::particles(target, m_particles, m_batches);
+    if (behindStrip) {
+        sf::Sprite strip(m_logoStrip.getTexture(), {x0, row0, x1 - x0, row1 - row0});
+        strip.setPosition(static_cast<float>(x0), stripTop + static_cast<float>(row0));
+        target.draw(strip);
+    }
 }

@@ -31,14 +31,22 @@ public:
     void Reset(GameContext&) override {}
 
 private:
+    int runFrames(GraphicsResources& gfx, GameContext& ctx);
     void step(GameContext& ctx);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
+    // The slide, the bubbles and the logo strip over them.
+    void drawBackdrop(sf::RenderTarget& target, GraphicsResources& gfx);
 
     sf::Clock m_clock;
+    // Measures each frame's work against the title's rest per frame.
+    sf::Clock m_pace;
     sf::RenderTexture m_logoStrip;
     sf::Texture m_logo;
     sf::Sprite m_logoSprite;
     sf::Sprite m_stripSprite;
+    // The slide with the strip laid over it, while the title shows: one
+    // copy a frame instead of the slide and the strip blended over it.
+    std::unique_ptr<sf::RenderTexture> m_backdrop;
     sf::Text m_clickText;
     sf::Text m_versionText;
     sf::Text m_creditsText;

@@ -1,5 +1,6 @@
 #include "gfx/GraphicsResources.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <SFML/Graphics/RenderStates.hpp>
@@ -107,18 +108,28 @@ void GraphicsResources::buildBackground(int tile)
 void GraphicsResources::lightBackground()
 {
     // The lamp depends on the picture alone, so the slide is shaded once here
-    // (through a picture that lives only for the shading) instead of for every
-    // pixel of every frame. The tiles are opaque, so a later tile grid drawn
-    // over the lit picture replaces it whole.
+    // instead of for every pixel of every frame. It is shaded a band at a time
+    // through a picture one band high, so lighting never holds a second copy
+    // of the whole slide. The lamp reads each pixel's place in the whole slide
+    // (the texture coordinates), so a band comes out as the whole would. The
+    // tiles are opaque, so a later tile grid drawn over the lit picture
+    // replaces it whole.
     if (!sf::Shader::isAvailable() || !gradientShader.getNativeHandle())
         return;
     const sf::Vector2u size = background.getSize();
-    sf::RenderTexture lit;
-    if (size.x == 0 || !lit.create(size.x, size.y))
+    constexpr unsigned bandHeight = 128;
+    sf::RenderTexture band;
+    if (size.x == 0 || !band.create(size.x, bandHeight))
         return;
-    lit.clear(sf::Color::Black);
-    lit.draw(sf::Sprite(background.getTexture()), sf::RenderStates(&gradientShader));
-    lit.display();
-    background.draw(sf::Sprite(lit.getTexture()), sf::RenderStates(sf::BlendNone));
+    for (unsigned top = 0; top < size.y; top += bandHeight) {
+        const int height = static_cast<int>(std::min(bandHeight, size.y - top));
+        const sf::IntRect rows(0, static_cast<int>(top), static_cast<int>(size.x), height);
+        band.clear(sf::Color::Black);
+        band.draw(sf::Sprite(background.getTexture(), rows), sf::RenderStates(&gradientShader));
+        band.display();
+        sf::Sprite lit(band.getTexture(), {0, 0, static_cast<int>(size.x), height});
+        lit.setPosition(0.f, static_cast<float>(top));
+        background.draw(lit, sf::RenderStates(sf::BlendNone));
+    }
     background.display();
 }

@@ -171,11 +171,16 @@ void GameScreen::presentFrame(sf::RenderWindow& window, GraphicsResources& gfx, 
     window.display();
 }
 
+void GameScreen::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    draw::background(target, gfx);
+}
+
 void GameScreen::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)
 {
     target.clear(sf::Color::Black);
     target.setView(field.fieldView);
-    draw::background(target, gfx);
+    drawBackground(target, gfx);
     drawUnderMicrobes(target, gfx, ctx);
     if (!field.bubbleInPlay && !field.throwBlocked)
         draw::aimingGuide(target, field, gfx, ctx.aimPulse, batches);

@@ -64,6 +64,8 @@ protected:
     virtual int roundOverPage(const GameContext&) const { return PageRoundOver; }
     // Whether handing over after a round fades the game music into the menu tune.
     virtual bool menuMusicOnRoundOver() const { return true; }
+    // The lit slide behind the field; a mode may show its own picture of it.
+    virtual void drawBackground(sf::RenderTarget& target, GraphicsResources& gfx);
     virtual void drawUnderMicrobes(sf::RenderTarget&, GraphicsResources&, GameContext&) {}
     virtual void drawAfterMicrobes(sf::RenderTarget&, GraphicsResources&, GameContext&) {}
     virtual void drawOverlay(sf::RenderTarget&, GraphicsResources&, GameContext&) {}

@@ -1,5 +1,8 @@
 #include "screens/screen_5.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "app/GameContext.h"
 #include "gfx/GraphicsResources.h"
 #include "gfx/VertexBatch.h"
+#include "screens/FieldDrawing.h"
 #include "world/MicrobePool.h"
 
 namespace {
@@ -17,7 +21,7 @@ namespace {
 // Where the layer's top-left corner sits on the field.
 const sf::Vector2f layerOrigin(7.f, 99.f);
 
-DirtLayerAccess layerOf(sf::RenderTexture& layer)
+DirtLayerAccess layerOf(sf::RenderTexture& layer, std::function<void()> laidAfresh)
 {
     DirtLayerAccess access;
     access.read = [&layer] {
@@ -26,12 +30,52 @@ DirtLayerAccess layerOf(sf::RenderTexture& layer)
         layer.display();
         return layer.getTexture().copyToImage();
     };
-    access.makeFresh = [&layer] {
+    access.makeFresh = [&layer, laidAfresh = std::move(laidAfresh)] {
         layer.clear(sf::Color(97, 83, 48, 100));
         layer.setSmooth(true);
         layer.display();
+        laidAfresh();
     };
     return access;
+}
+
+// The layer pixels the wipes of the finished bursts may have touched, as
+// rectangles of whole pixels inside the layer that do not overlap one another
+// (so each is mended once). A wipe reaches the ring's outer edge, 4 pixels
+// past the burst's radius, a little more at the ring's mitred corners.
+std::vector<sf::IntRect> wipedAreas(const MicrobePool& pool, sf::Vector2u layerSize)
+{
+    const sf::IntRect whole(0, 0, static_cast<int>(layerSize.x), static_cast<int>(layerSize.y));
+    std::vector<sf::IntRect> areas;
+    for (const Microbe& m : pool.microbes) {
+        if (!m.dead || !m.body)
+            continue;
+        const sf::Vector2f centre = sf::Vector2f(m.current.x * 30.f, m.current.y * 30.f) - layerOrigin;
+        const float reach = std::abs(m.radius - 2.f) + 9.f;
+        const auto left = static_cast<int>(std::floor(centre.x - reach));
+        const auto top = static_cast<int>(std::floor(centre.y - reach));
+        const auto right = static_cast<int>(std::ceil(centre.x + reach));
+        const auto bottom = static_cast<int>(std::ceil(centre.y + reach));
+        sf::IntRect box;
+        if (!whole.intersects({left, top, right - left, bottom - top}, box))
+            continue;
+        // Overlapping areas become one.
+        for (auto it = areas.begin(); it != areas.end();) {
+            if (it->intersects(box)) {
+                const int l = std::min(it->left, box.left);
+                const int t = std::min(it->top, box.top);
+                const int r = std::max(it->left + it->width, box.left + box.width);
+                const int b = std::max(it->top + it->height, box.top + box.height);
+                box = {l, t, r - l, b - t};
+                areas.erase(it);
+                it = areas.begin();
+            } else {
+                ++it;
+            }
+        }
+        areas.push_back(box);
+    }
+    return areas;
 }
 
 }  // namespace
@@ -55,7 +99,7 @@ void wipeUnderFinishedBursts(sf::RenderTarget& layer, const MicrobePool& pool)
 }
 
 screen_5::screen_5(GameContext& ctx, sf::RenderTexture& layer)
-    : GameScreen(ctx, cleanFieldRules()), clean(field, layerOf(layer)), m_layer(layer)
+    : GameScreen(ctx, cleanFieldRules()), clean(field, layerOf(layer, [this] { layerChanged(); })), m_layer(layer)
 {
 }
 
@@ -72,16 +116,72 @@ void screen_5::beforePause(PauseCause cause, GameContext& ctx)
         clean.measure(ctx);
 }
 
+bool screen_5::compose(GraphicsResources& gfx)
+{
+    if (m_composed || !m_canCompose)
+        return m_composed;
+    const sf::Vector2u size(static_cast<unsigned>(gfx.width), static_cast<unsigned>(gfx.height));
+    if (m_fieldPicture.getSize() != size && !m_fieldPicture.create(size.x, size.y)) {
+        m_canCompose = false;
+        return false;
+    }
+    m_fieldPicture.clear(sf::Color::Black);
+    draw::background(m_fieldPicture, gfx);
+    sf::Sprite layer(m_layer.getTexture());
+    layer.setPosition(layerOrigin);
+    m_fieldPicture.draw(layer);
+    m_fieldPicture.display();
+    m_composed = true;
+    return true;
+}
+
+void mendWipedAreas(sf::RenderTarget& picture, const sf::Texture& slide, sf::Vector2i slideOffset,
+                    const sf::Texture& layer, const MicrobePool& pool)
+{
+    // Where a wipe may have reached, the slide is laid again and the layer
+    // as it now is goes over it, as the whole picture was composed.
+    VertexBatch slidePieces;
+    VertexBatch layerPieces;
+    const sf::Vector2i origin(static_cast<int>(layerOrigin.x), static_cast<int>(layerOrigin.y));
+    for (const sf::IntRect& area : wipedAreas(pool, layer.getSize())) {
+        sf::Transform at;
+        at.translate(static_cast<float>(origin.x + area.left), static_cast<float>(origin.y + area.top));
+        const sf::Vector2f size(static_cast<float>(area.width), static_cast<float>(area.height));
+        const sf::IntRect underneath(slideOffset.x + origin.x + area.left, slideOffset.y + origin.y + area.top,
+                                     area.width, area.height);
+        slidePieces.sprite(at, size, underneath, sf::Color::White);
+        layerPieces.sprite(at, size, area, sf::Color::White);
+    }
+    slidePieces.draw(picture, sf::RenderStates(sf::BlendNone, sf::Transform(), &slide, nullptr));
+    layerPieces.draw(picture, sf::RenderStates(&layer));
+}
+
+void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    if (m_layer.getSize().x == 0 || !compose(gfx)) {
+        GameScreen::drawBackground(target, gfx);
+        return;
+    }
+    // The slide above the field shows while the view follows a bubble up or
+    // shakes (nothing of it is drawn otherwise); the field picture is opaque.
+    // Both are copied, not blended.
+    sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
+    above.setPosition(0.f, -static_cast<float>(gfx.height));
+    target.draw(above, sf::RenderStates(sf::BlendNone));
+    target.draw(sf::Sprite(m_fieldPicture.getTexture()), sf::RenderStates(sf::BlendNone));
+}
+
 void screen_5::drawUnderMicrobes(sf::RenderTarget& target, GraphicsResources&, GameContext&)
 {
-    if (m_layer.getSize().x == 0)
+    // The field picture already holds the layer.
+    if (m_layer.getSize().x == 0 || m_composed)
         return;
     sf::Sprite layer(m_layer.getTexture());
     layer.setPosition(layerOrigin);
     target.draw(layer);
 }
 
-void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources&, GameContext&)
+void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, GameContext&)
 {
     if (m_layer.getSize().x == 0)
         return;
@@ -97,6 +197,11 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources&, GameCont
     m_wipedDiscs = std::move(discs);
     wipeUnderFinishedBursts(m_layer, field.pool);
     m_layer.display();
+    if (m_composed) {
+        mendWipedAreas(m_fieldPicture, gfx.background.getTexture(), {0, gfx.height}, m_layer.getTexture(),
+                       field.pool);
+        m_fieldPicture.display();
+    }
 }
 
 void screen_5::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)

@@ -7,6 +7,8 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 #include "app/GameContext.h"
 #include "world/CleanMode.h"
@@ -127,6 +129,62 @@ TEST_F(CleanWipe, FinishedBurstClearsItsDiscPlusTheRingAndNothingElse)
     // A dead microbe resting in one place keeps wiping the same disc.
     wipeUnderFinishedBursts(*layer, field->pool);
     EXPECT_EQ(countDirt(readBack(*layer)).dirty, countDirt(once).dirty);
+}
+
+TEST_F(CleanWipe, MendedFieldPictureShowsWhatComposingAfreshWould)
+{
+    // A slide with a different colour almost everywhere, so a piece laid in
+    // the wrong place shows.
+    sf::Image slideImage;
+    slideImage.create(1024, 768);
+    for (unsigned y = 0; y < 768; ++y)
+        for (unsigned x = 0; x < 1024; ++x)
+            slideImage.setPixel(x, y, sf::Color(static_cast<sf::Uint8>(x % 251), static_cast<sf::Uint8>(y % 241),
+                                                static_cast<sf::Uint8>((7 * x + 3 * y) % 239)));
+    sf::Texture slide;
+    ASSERT_TRUE(slide.loadFromImage(slideImage));
+    // Two overlapping finished bursts, one growing, one over the layer's corner.
+    build(placed({{3, 300.f, 300.f}, {3, 330.f, 320.f}, {3, 600.f, 400.f}, {3, 1000.f, 700.f}}));
+    const float radii[] = {40.f, 25.f, 30.f, 30.f};
+    for (int i = 0; i < 4; ++i) {
+        microbe(i).radius = radii[i];
+        microbe(i).dead = i != 2;
+    }
+    microbe(2).bursting = true;
+    field->pool.snapPositions();
+    auto layer = freshLayer();
+    const auto compose = [&](sf::RenderTexture& picture) {
+        EXPECT_TRUE(picture.create(1024, 768));
+        picture.clear(sf::Color::Black);
+        picture.draw(sf::Sprite(slide), sf::RenderStates(sf::BlendNone));
+        layer->display();
+        sf::Sprite dirt(layer->getTexture());
+        dirt.setPosition(7.f, 99.f);
+        picture.draw(dirt);
+        picture.display();
+    };
+    sf::RenderTexture mended;
+    compose(mended);
+    const sf::Image before = mended.getTexture().copyToImage();
+
+    wipeUnderFinishedBursts(*layer, field->pool);
+    layer->display();
+    mendWipedAreas(mended, slide, {0, 0}, layer->getTexture(), field->pool);
+    mended.display();
+    sf::RenderTexture afresh;
+    compose(afresh);
+
+    const sf::Image got = mended.getTexture().copyToImage();
+    const sf::Image want = afresh.getTexture().copyToImage();
+    int differing = 0;
+    for (unsigned y = 0; y < 768; ++y)
+        for (unsigned x = 0; x < 1024; ++x)
+            if (got.getPixel(x, y) != want.getPixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(before.getPixel(300, 300), got.getPixel(300, 300)) << "the wiped disc shows the slide";
+    EXPECT_EQ(got.getPixel(300, 300), slideImage.getPixel(300, 300));
+    EXPECT_EQ(got.getPixel(600, 400), before.getPixel(600, 400)) << "a growing burst wipes nothing";
 }
 
 class CleanWave : public FieldTestOn<GameContext> {
