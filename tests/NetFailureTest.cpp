@@ -258,7 +258,7 @@ TEST_F(NetFailure, AGuestKilledMidRoundIsPlayedByTheComputerAndTheRoundEnds)
     EXPECT_EQ(server->ctx->net.playerNames[1], "CPU");
 
     // The computer plays the seat on; the round ends as any round does.
-    stepUntil({server.get()}, [] { return false; }, 500ms, false);
+    stepUntil({server.get()}, [] { return false; }, 500ms);
     EXPECT_TRUE(arena.bubbleInPlay);
     touchSeats(arena, {1, 2, 3});
     ASSERT_TRUE(stepUntil({server.get()}, [&] { return resetPending; }, 10s, false));

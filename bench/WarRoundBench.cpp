@@ -1,0 +1,93 @@
+// How long a war round of four computer players lasts: the arena is built
+// from a fixed seed, nobody touches anything, and the steps from the first
+// step to "Level over" are counted (60 steps a second). With four computer
+// seats a round depends only on the launch direction (eight of them), which
+// the seed draws. Rounds that have not ended after ten minutes of play are
+// counted as unfinished. Run under Xvfb with ALSOFT_DRIVERS=null. Figures
+// only; nothing here fails.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/GameContext.h"
+#include "app/Globals.h"
+#include "app/RequestedPage.h"
+#include "world/Random.h"
+#include "world/WarField.h"
+
+namespace {
+
+// The arena prints its diagnostic lines; keep them out of the report.
+class QuietStdout {
+public:
+    QuietStdout() : m_saved(::dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::close(devNull);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int m_saved;
+};
+
+constexpr int stepsPerSecond = 60;
+constexpr int longestRound = 10 * 60 * stepsPerSecond;
+
+// Steps until "Level over", or longestRound + 1 when the round goes on.
+int playRound(GameContext& ctx, std::uint32_t seed)
+{
+    gameRandom().seed32(seed);
+    resetPending = false;
+    ctx.requestedPage = PageMain;
+    for (Seat& seat : ctx.seats)
+        seat.device = DeviceComputer;
+    WarField field(ctx);
+    for (int step = 1; step <= longestRound; ++step) {
+        field.Update(ctx, field.timeStep);
+        field.holdBanner();
+        if (resetPending)
+            return step;
+    }
+    return longestRound + 1;
+}
+
+void BM_ComputerRound(benchmark::State& state)
+{
+    QuietStdout quiet;
+    GameContext ctx;
+    std::vector<int> steps;
+    std::uint32_t seed = 1;
+    for (auto _ : state)
+        steps.push_back(playRound(ctx, seed++));
+    std::sort(steps.begin(), steps.end());
+    const auto unfinished = std::count(steps.begin(), steps.end(), longestRound + 1);
+    const auto seconds = [](int s) { return static_cast<double>(s) / stepsPerSecond; };
+    state.counters["median_s"] = seconds(steps[steps.size() / 2]);
+    state.counters["p90_s"] = seconds(steps[steps.size() * 9 / 10]);
+    state.counters["longest_s"] = seconds(steps.back());
+    state.counters["unfinished"] = static_cast<double>(unfinished);
+    state.SetLabel(
+        "seconds of play per round of four computer players, seeds "
+        "1..N; over 600 s counts as unfinished");
+}
+BENCHMARK(BM_ComputerRound)->Iterations(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
