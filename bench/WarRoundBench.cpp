@@ -50,13 +50,17 @@ constexpr int stepsPerSecond = 60;
 constexpr int longestRound = 10 * 60 * stepsPerSecond;
 
 // Steps until "Level over", or longestRound + 1 when the round goes on.
-int playRound(GameContext& ctx, std::uint32_t seed)
+int playRound(GameContext& ctx, std::uint32_t seed, int idleSeats)
 {
     gameRandom().seed32(seed);
     resetPending = false;
     ctx.requestedPage = PageMain;
-    for (Seat& seat : ctx.seats)
-        seat.device = DeviceComputer;
+    for (std::size_t s = 0; s < ctx.seats.size(); ++s) {
+        // An idle player's paddle stays where it pointed: at the middle.
+        ctx.seats[s].device = static_cast<int>(s) < idleSeats ? -1 : DeviceComputer;
+        ctx.seats[s].aimX = 512;
+        ctx.seats[s].aimY = 384;
+    }
     WarField field(ctx);
     for (int step = 1; step <= longestRound; ++step) {
         field.Update(ctx, field.timeStep);
@@ -69,12 +73,13 @@ int playRound(GameContext& ctx, std::uint32_t seed)
 
 void BM_ComputerRound(benchmark::State& state)
 {
+    const auto idleSeats = static_cast<int>(state.range(0));
     QuietStdout quiet;
     GameContext ctx;
     std::vector<int> steps;
     std::uint32_t seed = 1;
     for (auto _ : state)
-        steps.push_back(playRound(ctx, seed++));
+        steps.push_back(playRound(ctx, seed++, idleSeats));
     std::sort(steps.begin(), steps.end());
     const auto unfinished = std::count(steps.begin(), steps.end(), longestRound + 1);
     const auto seconds = [](int s) { return static_cast<double>(s) / stepsPerSecond; };
@@ -82,11 +87,10 @@ void BM_ComputerRound(benchmark::State& state)
     state.counters["p90_s"] = seconds(steps[steps.size() * 9 / 10]);
     state.counters["longest_s"] = seconds(steps.back());
     state.counters["unfinished"] = static_cast<double>(unfinished);
-    state.SetLabel(
-        "seconds of play per round of four computer players, seeds "
-        "1..N; over 600 s counts as unfinished");
+    state.SetLabel(idleSeats == 0 ? "four computer players" : "two idle players, two computer players");
 }
-BENCHMARK(BM_ComputerRound)->Iterations(16)->Unit(benchmark::kMillisecond);
+// The argument: how many seats have an idle player instead of the computer.
+BENCHMARK(BM_ComputerRound)->Arg(0)->Arg(2)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

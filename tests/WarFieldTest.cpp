@@ -213,6 +213,11 @@ TEST_F(WarFieldTest, RoundsOfFourComputerPlayersEndByThemselves)
         std::array<int, 2> steps{};
         for (int& taken : steps) {
             gameRandom().seed32(seed);
+            // The seats keep their aim from round to round; start from the middle.
+            for (Seat& seat : ctx.seats) {
+                seat.aimX = 512;
+                seat.aimY = 384;
+            }
             SetUp();
             testing::internal::CaptureStdout();
             for (taken = 1; taken <= longestRound && !resetPending; ++taken)

@@ -397,8 +397,11 @@ void WarField::aimComputer(Seat& seat, int s)
     const int back = std::min(m_bubbleSeenCount - 1, computerReactionSteps);
     const auto ring = static_cast<int>(m_bubbleSeen.size());
     const sf::Vector2f seen = m_bubbleSeen[static_cast<std::size_t>((m_bubbleSeenCount - 1 - back) % ring)];
-    // Each flight is misjudged a little, differently by each seat.
-    const float misjudged = computerMisjudgement *
+    // Each flight is misjudged a little, differently by each seat, and more
+    // as the round wears on: a long rally tires the computer as it tires a
+    // player, so no round of computer seats runs on for ever.
+    const float tired = 1.f + static_cast<float>(stepCount) / static_cast<float>(computerTiringSteps);
+    const float misjudged = tired * computerMisjudgement *
                             judgementError(static_cast<std::uint32_t>(m_bubbleBounces), static_cast<std::uint32_t>(s));
     const float wanted = std::clamp(quarterAngle(s, seen.x, seen.y) + misjudged, -quarterHalf, quarterHalf);
     me.angle += std::clamp(wanted - me.angle, -computerSwingPerStep, computerSwingPerStep);

@@ -78,13 +78,16 @@ public:
     b2World& physics() { return *world; }
 
     // The computer player is quick but human: it answers what it saw of the
-    // bubble a moment ago, swings its paddle at a bounded speed, and misreads
-    // each new flight of the bubble a little. Everything it decides comes
+    // bubble a moment ago, swings its paddle at a bounded speed, misreads
+    // each new flight of the bubble a little, and more so as a long round
+    // tires it. Everything it decides comes
     // from the arena's own state, so a server's computer seats play the same
     // on every run of the same round.
     static constexpr int computerReactionSteps = 18;      // 0.3 s
     static constexpr float computerSwingPerStep = 0.03f;  // radians round its corner
     static constexpr float computerMisjudgement = 0.45f;  // radians at most, new with every bounce
+    // Its misjudgement grows by its own size every this many steps of a round (2 minutes).
+    static constexpr int computerTiringSteps = 7200;
     // Where a computer seat's paddle stands, as an angle from the middle of
     // its corner's quarter, and the step it last played.
     struct ComputerSeat {
