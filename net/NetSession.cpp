@@ -207,6 +207,23 @@ void NetSession::giveUpConnectingIfLate()
     addChatLine("*** Could not reach " + m_hostName + ".");
 }
 
+void NetSession::dropSilentPeers()
+{
+    if (!host)
+        return;
+    const enet_uint32 now = enet_time_get();
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* p = &host->peers[i];
+        // A connection that has had no answer yet is timed by ENet alone.
+        if (p->state != ENET_PEER_STATE_CONNECTED || p->lastReceiveTime == 0 ||
+            static_cast<enet_uint32>(now - p->lastReceiveTime) <= silentPeerLimit)
+            continue;
+        // As if ENet had timed it out: the seat or the host is lost.
+        onDisconnect(p);
+        enet_peer_reset(p);
+    }
+}
+
 void NetSession::onConnect(ENetPeer* from)
 {
     if (!from)

@@ -57,6 +57,11 @@ public:
     // every half second, so a lost player is noticed within five seconds.
     static constexpr std::uint32_t peerTimeoutMinimum = 1000;
     static constexpr std::uint32_t peerTimeoutMaximum = 4000;
+    // ENet checks its time-out only when it resends, at doubling intervals,
+    // so on a slow machine a dead peer could go unnoticed for ten seconds or
+    // more. A peer that has answered nothing for this long (milliseconds;
+    // ENet pings every half second) is dropped by the session itself.
+    static constexpr std::uint32_t silentPeerLimit = 4500;
     // How long a connect waits for the host, and a leave for its goodbye.
     static constexpr std::chrono::milliseconds connectWait{5000};
     static constexpr std::chrono::milliseconds leaveWait{1000};
@@ -121,6 +126,7 @@ public:
             }
             afterEach();
         }
+        dropSilentPeers();
         giveUpConnectingIfLate();
     }
     void pump()
@@ -205,6 +211,7 @@ private:
     // A guest's allowance of relayed lines; false when it is spent.
     bool mayRelay(const ENetPeer* from);
     void giveUpConnectingIfLate();
+    void dropSilentPeers();
     void sendNames();
     void onWelcome(sf::Packet& in);
     void onPlayerName(sf::Packet& in);

@@ -113,8 +113,8 @@ sf::Packet joinMessage(const std::string& name)
 }
 
 // The bubble touches every microbe of the seats on the server, as a hit in
-// play does: the server bursts them and tells its clients. (Computer seats
-// defend so well that a round left to itself runs for many minutes.)
+// play does: the server bursts them and tells its clients. (A round left to
+// itself runs for minutes.)
 void touchSeats(NetWarField& server, std::initializer_list<int> seats)
 {
     for (std::size_t i = 0; i < server.pool.size(); ++i) {
@@ -258,7 +258,7 @@ TEST_F(NetFailure, AGuestKilledMidRoundIsPlayedByTheComputerAndTheRoundEnds)
     EXPECT_EQ(server->ctx->net.playerNames[1], "CPU");
 
     // The computer plays the seat on; the round ends as any round does.
-    stepUntil({server.get()}, [] { return false; }, 500ms, false);
+    stepUntil({server.get()}, [] { return false; }, 500ms);
     EXPECT_TRUE(arena.bubbleInPlay);
     touchSeats(arena, {1, 2, 3});
     ASSERT_TRUE(stepUntil({server.get()}, [&] { return resetPending; }, 10s, false));
@@ -286,6 +286,39 @@ TEST_F(NetFailure, AKilledHostSendsItsGuestBackToTheMenuWithTheSessionTornDown)
     EXPECT_EQ(client.ctx->net.host, nullptr) << "the next Connect starts clean";
     EXPECT_FALSE(client.ctx->net.active);
     EXPECT_FALSE(client.ctx->net.hostLost());
+}
+
+TEST_F(NetFailure, APeerSilentForFiveSecondsIsLostEvenWhenENetWouldWaitLonger)
+{
+    // ENet notices a dead peer only when it resends, at doubling intervals;
+    // with its own time-out stretched to a minute only the session's watch
+    // on silent peers can notice one, on either side.
+    const auto stretchTimeouts = [](ENetHost* host) {
+        for (std::size_t i = 0; host && i < host->peerCount; ++i)
+            if (host->peers[i].state == ENET_PEER_STATE_CONNECTED)
+                enet_peer_timeout(&host->peers[i], 0, 60000, 60000);
+    };
+    {
+        ChildProcess host(rawHostProcess);
+        Machine client("Bo", false);
+        ASSERT_TRUE(stepUntil({&client}, [&] { return client.ctx->net.active; }, 5s));
+        stretchTimeouts(client.ctx->net.host);
+        host.killNow();
+        const auto killed = Clock::now();
+        ASSERT_TRUE(stepUntil({&client}, [&] { return client.ctx->net.hostLost(); }, 8s));
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 5.5);
+        EXPECT_NE(output().find("NET :: lost the host\n"), std::string::npos);
+        EXPECT_EQ(client.ctx->net.peer, nullptr);
+    }
+    auto server = openServer();
+    ChildProcess guest(rawGuestProcess);
+    ASSERT_TRUE(stepUntil({server.get()}, [&] { return server->ctx->netSeats[1].joined; }, 5s));
+    stretchTimeouts(server->ctx->net.host);
+    guest.killNow();
+    const auto killed = Clock::now();
+    ASSERT_TRUE(stepUntil({server.get()}, [&] { return !server->ctx->netSeats[1].joined; }, 8s));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - killed).count(), 5.5);
+    EXPECT_NE(output().find("NET :: Mal left\n"), std::string::npos);
 }
 
 TEST_F(NetFailure, ConnectingToNobodyNeverHoldsAStepAndGivesUpAfterFiveSeconds)

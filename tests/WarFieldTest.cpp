@@ -1,5 +1,6 @@
 // The war arena, headless: the countdown and the one bubble, the seats'
 // paddles round their corners, elimination and the end of a round.
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include "state/RequestedPage.h"
 #include "state/Settings.h"
 #include "world/Bursts.h"
+#include "world/Random.h"
 #include "world/Units.h"
 #include "world/WarField.h"
 
@@ -158,20 +160,118 @@ TEST_F(WarFieldTest, PaddlesCircleTheirCornersTowardsTheAimBeforeTheBubbleComes)
 TEST_F(WarFieldTest, ComputerPlayersFollowTheBubbleAndStayInTheirCorners)
 {
     ASSERT_GT(stepUntilLaunch(), 0);
+    // The bubble's direction from each corner, as it was a moment ago.
+    std::vector<std::array<float, 4>> bubbleAngles;
+    double missSum = 0.0;
+    int samples = 0;
     for (int i = 0; i < 900 && !field->roundOver; ++i) {
         step();
         if (!field->bubbleInPlay)
             break;
         const sf::Vector2f bubble = pixelsOf(field->bubbles.front().body);
+        std::array<float, 4> angles{};
+        for (int s = 0; s < 4; ++s)
+            angles[static_cast<std::size_t>(s)] = std::atan2(bubble.y - cornerY[s], bubble.x - cornerX[s]);
+        bubbleAngles.push_back(angles);
         for (int s = 0; s < 4; ++s) {
             const Seat& seat = ctx.seats[static_cast<std::size_t>(s)];
-            if (!field->warBodies[static_cast<std::size_t>(s)].out) {
-                EXPECT_NEAR(seat.aimX, bubble.x + 3.f, 1.5f);
-                EXPECT_NEAR(seat.aimY, bubble.y + 3.f, 1.5f);
-            }
-            const float r = distance(pixelsOf(field->warBodies[static_cast<std::size_t>(s)].body),
-                                     {cornerX[s], cornerY[s]});
+            // The aim stays inside the view, in the seat's own quarter.
+            EXPECT_GE(seat.aimX, 0);
+            EXPECT_LE(seat.aimX, 1024);
+            EXPECT_GE(seat.aimY, 0);
+            EXPECT_LE(seat.aimY, 768);
+            const float intoX = (s == 0 || s == 2) ? 1.f : -1.f;
+            const float intoY = s < 2 ? 1.f : -1.f;
+            EXPECT_GE(intoX * (static_cast<float>(seat.aimX) - cornerX[s]), 0.f) << "seat " << s;
+            EXPECT_GE(intoY * (static_cast<float>(seat.aimY) - cornerY[s]), 0.f) << "seat " << s;
+            const float r =
+                distance(pixelsOf(field->warBodies[static_cast<std::size_t>(s)].body), {cornerX[s], cornerY[s]});
             ASSERT_NEAR(r, 150.f, 25.f) << "seat " << s << " after " << i << " steps";
+            // It answers where the bubble was 0.3 s ago, give or take its
+            // misjudgement.
+            if (bubbleAngles.size() > WarField::computerReactionSteps + 30 &&
+                !field->warBodies[static_cast<std::size_t>(s)].out) {
+                const float seen = bubbleAngles[bubbleAngles.size() - 1 - WarField::computerReactionSteps]
+                                               [static_cast<std::size_t>(s)];
+                const float aimed =
+                    std::atan2(static_cast<float>(seat.aimY) - cornerY[s], static_cast<float>(seat.aimX) - cornerX[s]);
+                missSum += std::fabs(std::remainder(aimed - seen, 2.f * 3.14159265f));
+                ++samples;
+            }
+        }
+    }
+    ASSERT_GT(samples, 1000);
+    EXPECT_LT(missSum / samples, 0.4) << "on average the paddle is where the bubble was";
+}
+
+TEST_F(WarFieldTest, RoundsOfFourComputerPlayersEndByThemselves)
+{
+    // Each seed draws one launch direction; with four computer seats nothing
+    // else varies, and every round must end within ten minutes of play.
+    constexpr int longestRound = 10 * 60 * 60;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 5u, 8u, 13u}) {
+        std::array<int, 2> steps{};
+        for (int& taken : steps) {
+            gameRandom().seed32(seed);
+            // The seats keep their aim from round to round; start from the middle.
+            for (Seat& seat : ctx.seats) {
+                seat.aimX = 512;
+                seat.aimY = 384;
+            }
+            SetUp();
+            testing::internal::CaptureStdout();
+            for (taken = 1; taken <= longestRound && !resetPending; ++taken)
+                step();
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_NE(out.find("Level over\n"), std::string::npos) << "seed " << seed;
+        }
+        EXPECT_LE(steps[0], longestRound) << "seed " << seed;
+        EXPECT_EQ(steps[0], steps[1]) << "the same seed plays the same round, seed " << seed;
+    }
+}
+
+TEST_F(WarFieldTest, ASeatTheComputerTakesOverGoesOnFromItsAim)
+{
+    ctx.seats[1].device = DeviceMouse;
+    field->pointerX = 700;
+    field->pointerY = 400;
+    ASSERT_GT(stepUntilLaunch(), 0);
+    step(10);
+    const float before = std::atan2(static_cast<float>(ctx.seats[1].aimY) - cornerY[1],
+                                    static_cast<float>(ctx.seats[1].aimX) - cornerX[1]);
+    ctx.seats[1].device = DeviceComputer;  // the player left mid-round
+    step();
+    const float after = std::atan2(static_cast<float>(ctx.seats[1].aimY) - cornerY[1],
+                                   static_cast<float>(ctx.seats[1].aimX) - cornerX[1]);
+    EXPECT_LE(std::fabs(after - before), WarField::computerSwingPerStep + 0.01f) << "no jump, one swing at most";
+}
+
+TEST_F(WarFieldTest, ABubbleNeverComesToRestNorBouncesOnOneStraightLine)
+{
+    // A slowed bubble, one at rest in a corner, and flights straight up and
+    // down or straight across, each set on a launched bubble.
+    struct Case {
+        sf::Vector2f at;  // pixels
+        b2Vec2 velocity;  // metres per second
+    };
+    const std::vector<Case> cases = {{{300.f, 300.f}, {2.f, 1.f}},
+                                     {{200.f, 110.f}, {0.f, 0.f}},
+                                     {{215.f, 400.f}, {0.f, 15.f}},
+                                     {{512.f, 250.f}, {-20.f, 0.f}}};
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_GT(stepUntilLaunch(), 0);
+        b2Body* bubble = field->bubbles.front().body;
+        bubble->SetTransform(b2Vec2(c.at.x / pixelsPerMetre, c.at.y / pixelsPerMetre), 0.f);
+        bubble->SetLinearVelocity(c.velocity);
+        for (int i = 0; i < 600 && field->bubbleInPlay; ++i) {
+            step();
+            const b2Vec2 v = bubble->GetLinearVelocity();
+            const float speed = v.Length();
+            ASSERT_GE(speed, field->slowestBubble - 0.01f) << "case at " << c.at.x << ", " << c.at.y;
+            const float slant = std::sin(field->leastBubbleSlant) * speed - 0.01f;
+            ASSERT_GE(std::fabs(v.x), slant);
+            ASSERT_GE(std::fabs(v.y), slant);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "world/WarField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,32 @@ constexpr float cornerY[WarField::seatCount] = {107.f, 107.f, 706.f, 706.f};
 // that only a shallow cap reaches in.
 constexpr float bumperX[4] = {-125.f, 512.f, 1149.f, 512.f};
 constexpr float bumperY[4] = {384.f, 848.f, 384.f, -28.f};
+
+// The direction from each corner into the field, in radians (y grows down);
+// a computer paddle keeps within a quarter turn round it.
+constexpr float quarterMiddle[WarField::seatCount] = {0.78539816f, 2.3561945f, -0.78539816f, -2.3561945f};
+constexpr float quarterHalf = 0.78539816f;
+// A computer's aim point lies this far from its corner, always inside the view.
+constexpr float computerAimReach = 200.f;
+
+// An angle brought into (-pi, pi].
+float wrapAngle(float a)
+{
+    constexpr float pi = 3.14159265f;
+    while (a > pi)
+        a -= 2.f * pi;
+    while (a <= -pi)
+        a += 2.f * pi;
+    return a;
+}
+
+// The direction from seat s's corner to a point, from the middle of its
+// quarter.
+float quarterAngle(int s, float x, float y)
+{
+    const float a = std::atan2(y - cornerY[s], x - cornerX[s]) - quarterMiddle[s];
+    return std::clamp(wrapAngle(a), -quarterHalf, quarterHalf);
+}
 
 b2Body* heavyCircle(b2World& world, float xPixels, float yPixels, float radiusMetres)
 {
@@ -242,6 +269,7 @@ void WarField::launch(GameState& ctx)
 
 void WarField::aim(GameState& ctx)
 {
+    watchBubble();
     for (int s = 0; s < seatCount; ++s)
         if (!warBodies[static_cast<std::size_t>(s)].out)
             aimSeat(ctx, s);
@@ -272,18 +300,87 @@ void WarField::aimSeat(GameState& ctx, int s)
         seat.aimY = pointerY;
         return;
     } else if (device == DeviceComputer) {
-        // The computer watches the bubble and keeps its paddle between it and home.
-        if (!bubbles.empty() && bubbles.front().body) {
-            const b2Vec2 p = bubbles.front().body->GetPosition();
-            seat.aimX = static_cast<int>(30.f * p.x + 3.f);
-            seat.aimY = static_cast<int>(30.f * p.y + 3.f);
-        }
+        aimComputer(seat, s);
         return;
     } else {
         return;
     }
     seat.aimX = static_cast<int>(std::lround(800.f * std::cos(seat.aimAngle) + seat.pivotX));
     seat.aimY = static_cast<int>(std::lround(800.f * std::sin(seat.aimAngle) + seat.pivotY));
+}
+
+void WarField::watchBubble()
+{
+    if (bubbles.empty() || !bubbles.front().body) {
+        m_bubbleSeenCount = 0;
+        m_bubbleBounces = 0;
+        return;
+    }
+    const b2Vec2 p = bubbles.front().body->GetPosition();
+    const auto ring = static_cast<int>(m_bubbleSeen.size());
+    const sf::Vector2f now(30.f * p.x, 30.f * p.y);
+    if (m_bubbleSeenCount >= 2) {
+        // A bounce: the flight turned since the last step, and the computer
+        // reads the new flight afresh.
+        const sf::Vector2f last = m_bubbleSeen[static_cast<std::size_t>((m_bubbleSeenCount - 1) % ring)];
+        const sf::Vector2f before = m_bubbleSeen[static_cast<std::size_t>((m_bubbleSeenCount - 2) % ring)];
+        const sf::Vector2f a = last - before;
+        const sf::Vector2f b = now - last;
+        const float cross = a.x * b.y - a.y * b.x;
+        const float dot = a.x * b.x + a.y * b.y;
+        if (std::fabs(std::atan2(cross, dot)) > 0.2f)
+            ++m_bubbleBounces;
+    }
+    m_bubbleSeen[static_cast<std::size_t>(m_bubbleSeenCount % ring)] = now;
+    ++m_bubbleSeenCount;
+    // Keep the count small; only its place in the ring matters.
+    if (m_bubbleSeenCount >= 2 * ring)
+        m_bubbleSeenCount -= ring;
+}
+
+namespace {
+
+// A number in [-1, 1] that depends only on the two integers given: the same
+// on every machine and every run, and no draw from the game's random source.
+float judgementError(std::uint32_t bounce, std::uint32_t seat)
+{
+    std::uint32_t h = bounce * 0x9E3779B1u + seat * 0x85EBCA77u + 0x165667B1u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.f;
+}
+
+}  // namespace
+
+void WarField::aimComputer(Seat& seat, int s)
+{
+    ComputerSeat& me = computerSeats[static_cast<std::size_t>(s)];
+    if (me.step != stepCount - 1) {
+        // A new round, or a seat the computer has just taken over: it starts
+        // from where the seat was aiming.
+        me.angle = quarterAngle(s, static_cast<float>(seat.aimX), static_cast<float>(seat.aimY));
+    }
+    me.step = stepCount;
+    // While no bubble is in play the aim point stays where it is.
+    if (m_bubbleSeenCount == 0)
+        return;
+    const int back = std::min(m_bubbleSeenCount - 1, computerReactionSteps);
+    const auto ring = static_cast<int>(m_bubbleSeen.size());
+    const sf::Vector2f seen = m_bubbleSeen[static_cast<std::size_t>((m_bubbleSeenCount - 1 - back) % ring)];
+    // Each flight is misjudged a little, differently by each seat, and more
+    // as the round wears on: a long rally tires the computer as it tires a
+    // player, so no round of computer seats runs on for ever.
+    const float tired = 1.f + static_cast<float>(stepCount) / static_cast<float>(computerTiringSteps);
+    const float misjudged = tired * computerMisjudgement *
+                            judgementError(static_cast<std::uint32_t>(m_bubbleBounces), static_cast<std::uint32_t>(s));
+    const float wanted = std::clamp(quarterAngle(s, seen.x, seen.y) + misjudged, -quarterHalf, quarterHalf);
+    me.angle += std::clamp(wanted - me.angle, -computerSwingPerStep, computerSwingPerStep);
+    const float a = quarterMiddle[s] + me.angle;
+    seat.aimX = static_cast<int>(std::lround(cornerX[s] + computerAimReach * std::cos(a)));
+    seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * std::sin(a)));
 }
 
 std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
@@ -329,11 +426,48 @@ void WarField::upkeepBubbles(GameState& ctx)
             if (catcher.timer > 0)
                 viewShake = 12;
         }
-        // Without gravity the bubble may run faster than in the single-player field.
+        // Without gravity the bubble may run faster than in the single-player
+        // field.
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
+        keepMoving(*body);
     });
     if (went)
         bubbleInPlay = false;
+}
+
+void WarField::keepMoving(b2Body& body)
+{
+    // Bursting microbes soak up the bubble's speed, and walls that face each
+    // other keep a bubble flying straight across or straight up and down on
+    // the same line for ever. Either would hold the round without end (a
+    // bubble at rest in a corner no paddle reaches, or one bouncing in a lane
+    // between the paddles), so the bubble never flies slower than it was
+    // launched nor closer than a few degrees to the walls' directions.
+    const float leastSlant = std::sin(leastBubbleSlant);
+    b2Vec2 v = body.GetLinearVelocity();
+    float speed = v.Length();
+    if (speed < 0.01f) {
+        // At rest: off towards the middle of the field.
+        v.Set(512.f * metresPerPixel - body.GetPosition().x, 384.f * metresPerPixel - body.GetPosition().y);
+        speed = v.Length();
+        if (speed < 0.01f)
+            v.Set(1.f, 1.f);
+    }
+    b2Vec2 d = (1.f / v.Length()) * v;
+    const float target = std::max(speed, slowestBubble);
+    bool changed = target != speed;
+    for (float* along : {&d.x, &d.y}) {
+        if (std::fabs(*along) >= leastSlant)
+            continue;
+        float* across = along == &d.x ? &d.y : &d.x;
+        *along = std::copysign(leastSlant, *along == 0.f ? 1.f : *along);
+        *across = std::copysign(std::sqrt(1.f - leastSlant * leastSlant), *across);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    body.SetLinearVelocity(target * d);
+    body.SetAwake(true);
 }
 
 void WarField::upkeepPopups()

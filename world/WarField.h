@@ -77,6 +77,25 @@ public:
 
     b2World& physics() { return *world; }
 
+    // The computer player is quick but human: it answers what it saw of the
+    // bubble a moment ago, swings its paddle at a bounded speed, misreads
+    // each new flight of the bubble a little, and more so as a long round
+    // tires it. Everything it decides comes
+    // from the arena's own state, so a server's computer seats play the same
+    // on every run of the same round.
+    static constexpr int computerReactionSteps = 18;      // 0.3 s
+    static constexpr float computerSwingPerStep = 0.03f;  // radians round its corner
+    static constexpr float computerMisjudgement = 0.45f;  // radians at most, new with every bounce
+    // Its misjudgement grows by its own size every this many steps of a round (2 minutes).
+    static constexpr int computerTiringSteps = 7200;
+    // Where a computer seat's paddle stands, as an angle from the middle of
+    // its corner's quarter, and the step it last played.
+    struct ComputerSeat {
+        float angle = 0.f;
+        std::int32_t step = -1;
+    };
+    std::array<ComputerSeat, seatCount> computerSeats{};
+
     WarHeldInput held;
     std::array<WarBody, 8> warBodies{};
 
@@ -96,6 +115,10 @@ public:
     // turns the aim by its axis times this rate (radians).
     float fastSpeed = 65.f;
     float joystickTurnRate = 0.00105f;
+    // The launch speed (m/s): the bubble is never slower in a round; and its
+    // flight keeps at least this angle (radians) from the walls' directions.
+    float slowestBubble = 15.f;
+    float leastBubbleSlant = 0.1f;
 
     std::int32_t stepCount = 0;
     std::int32_t comboCount = 0;
@@ -136,8 +159,11 @@ protected:
     void launch(GameState& ctx);
     void aim(GameState& ctx);
     void aimSeat(GameState& ctx, int seat);
+    void aimComputer(Seat& seat, int s);
+    void watchBubble();
     void drivePaddles(GameState& ctx);
     void upkeepBubbles(GameState& ctx);
+    void keepMoving(b2Body& body);
     void upkeepPopups();
     void microbeLoop(GameState& ctx);
     void scoreHit(GameState& ctx, Microbe& m);
@@ -149,5 +175,10 @@ protected:
     std::unique_ptr<b2World> world;
 
 private:
+    // The bubble's last positions in pixels (a ring), as the computer saw them.
+    std::array<sf::Vector2f, computerReactionSteps + 1> m_bubbleSeen{};
+    int m_bubbleSeenCount = 0;
+    std::int32_t m_bubbleBounces = 0;  // turns of the bubble's flight since its launch
+
     cContactListener listener;
 };

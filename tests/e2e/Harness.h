@@ -68,6 +68,12 @@ private:
     std::string m_dir;
 };
 
+// Moves this test run, and every game it starts from now on, onto a
+// loopback interface of its own, so that games of other runs on the same
+// machine cannot answer on the game's fixed port. False when the system does
+// not allow it; the tests then share the machine's loopback.
+bool privateLoopback();
+
 // Runs a command line without a shell, returns its exit status.
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
 

@@ -3,6 +3,7 @@
 // 127.0.0.1, and both see the names, the join, the ready toggle and chat; a
 // round with computer seats, a guest and a host killed outright, leaving
 // with Escape, and a connect to nobody that keeps the window alive.
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -54,11 +55,11 @@ const sf::IntRect menuCard{100, 150, 330, 300};      // the menu's items
 // The cards' colour as drawn over the field (their fill is translucent).
 const sf::Color cardColour(195, 210, 209);
 
-// Host and guest in one lobby.
+// Host and guest in one lobby. The guest starts once the host's window is
+// up: two windows coming up together could be claimed the wrong way round.
 struct Lobby {
-    Lobby() : host(player("Hostess")), guest(player("Guest"))
+    Lobby() : host(player("Hostess")), hostWindow(host.window()), guest(player("Guest"))
     {
-        host.window();
         guest.window();
         host.pause(500ms);
         enterNetworkGame(host, 5);
@@ -66,13 +67,25 @@ struct Lobby {
         joined = host.waitForOutput("Guest connected. [1] demo1\n", 5s);
     }
     GameProcess host;
+    unsigned long hostWindow = 0;
     GameProcess guest;
     bool joined = false;
 };
 
+// The games of this suite listen on the game's own port, 30035: on a
+// loopback of their own they meet nobody else's games.
+class NetPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!privateLoopback())
+            std::fprintf(stderr, "NetPlay: no private loopback, sharing the machine's\n");
+    }
+};
+
 }  // namespace
 
-TEST(NetPlay, HostAndGuestMeetInTheLobbyReadyUpAndChat)
+TEST_F(NetPlay, HostAndGuestMeetInTheLobbyReadyUpAndChat)
 {
     GameProcess host(player("Hostess"));
     ASSERT_NE(host.window(), 0ul);
@@ -124,7 +137,7 @@ TEST(NetPlay, HostAndGuestMeetInTheLobbyReadyUpAndChat)
     EXPECT_EQ(host.waitForExit(), 0);
 }
 
-TEST(NetPlay, AGuestKilledMidRoundIsPlayedByTheComputerAndTheHostLeavesWithEscape)
+TEST_F(NetPlay, AGuestKilledMidRoundIsPlayedByTheComputerAndTheHostLeavesWithEscape)
 {
     Lobby lobby;
     ASSERT_TRUE(lobby.joined);
@@ -161,9 +174,7 @@ TEST(NetPlay, AGuestKilledMidRoundIsPlayedByTheComputerAndTheHostLeavesWithEscap
     EXPECT_TRUE(lobby.host.running());
 }
 
-// Disabled: the guest game did not report the lost host in its first run
-// (the headless test of the same case passes); to be looked into.
-TEST(NetPlay, DISABLED_AKilledHostSendsItsGuestBackToTheMainMenu)
+TEST_F(NetPlay, AKilledHostSendsItsGuestBackToTheMainMenu)
 {
     Lobby lobby;
     ASSERT_TRUE(lobby.joined);
@@ -189,7 +200,7 @@ TEST(NetPlay, DISABLED_AKilledHostSendsItsGuestBackToTheMainMenu)
     EXPECT_TRUE(lobby.guest.running());
 }
 
-TEST(NetPlay, ConnectingToNobodyKeepsTheWindowDrawing)
+TEST_F(NetPlay, ConnectingToNobodyKeepsTheWindowDrawing)
 {
     GameProcess guest(player("Guest"));
     ASSERT_NE(guest.window(), 0ul);
