@@ -8,10 +8,12 @@
 
 #include "state/GameState.h"
 #include "state/Globals.h"
+#include "state/Viewport.h"
 #include "world/Bursts.h"
 #include "world/Effects.h"
 #include "world/Fixtures.h"
 #include "world/MicrobePool.h"
+#include "world/Particles.h"
 #include "world/Units.h"
 
 namespace fieldparts {
@@ -215,6 +217,23 @@ void agePopups(std::deque<ScorePopup>& popups)
 {
     for (ScorePopup& p : popups)
         p.age();
+}
+
+std::optional<sf::Vector2i> pointerInView(const GameState& ctx, int windowX, int windowY)
+{
+    if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
+        return std::nullopt;
+    return windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
+}
+
+void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt)
+{
+    world.Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
+    particles.enabled = ctx.settings.particles;
+    particles.update();
+    ctx.soundCues.musicStep();
+    if (catcher.timer > 0)
+        --catcher.timer;
 }
 
 bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,

@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <SFML/Graphics/Rect.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include "world/Microbe.h"
 
@@ -107,6 +109,14 @@ bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::
 // The field's view for this step: the logical area moved by the scroll and,
 // while viewShake runs down, by a random shake of up to that many pixels.
 void placeView(sf::View& view, float scroll, std::int32_t& viewShake, const sf::FloatRect& viewport);
+
+// The logical pixel under window pixel (x, y), for the aim and the paddle;
+// nothing while the window's size is not known yet.
+std::optional<sf::Vector2i> pointerInView(const GameState& ctx, int windowX, int windowY);
+
+// What every fixed step of a field or arena begins with: the physics world
+// steps, the particles age, the music goes on and the catcher counts down.
+void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt);
 
 // Destroys every bubble's body and forgets the bubbles.
 void destroyBubbles(b2World& world, std::deque<Bubble>& bubbles);

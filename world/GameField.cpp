@@ -189,12 +189,11 @@ float GameField::bopPitch(int r)
 
 void GameField::pointerMoved(GameState& ctx, int windowX, int windowY)
 {
-    if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
+    const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
+    if (!p)
         return;
-    const sf::Vector2i p =
-        windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
-    aimX = p.x;
-    aimY = p.y;
+    aimX = p->x;
+    aimY = p->y;
     ctx.paddleTarget = static_cast<float>(aimX);
 }
 
@@ -241,12 +240,7 @@ int GameField::Update(GameState& ctx, double frameSeconds)
 
 void GameField::Logic(GameState& ctx, float dt)
 {
-    world->Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
-    particles.enabled = ctx.settings.particles;
-    particles.update();
-    ctx.soundCues.musicStep();
-    if (catcher.timer > 0)
-        --catcher.timer;
+    fieldparts::stepWorld(ctx, *world, particles, catcher, dt);
     if (banners.comboHold > 0)
         --banners.comboHold;
     ++stepCount;

@@ -191,12 +191,11 @@ void WarField::Reset(GameState& ctx)
 
 void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
 {
-    if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
+    const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
+    if (!p)
         return;
-    const sf::Vector2i p =
-        windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
-    pointerX = p.x;
-    pointerY = p.y;
+    pointerX = p->x;
+    pointerY = p->y;
 }
 
 int WarField::Update(GameState& ctx, double frameSeconds)
@@ -217,12 +216,7 @@ int WarField::Logic(GameState& ctx, float dt)
 {
     startSequence();
     networkPhase(ctx);
-    world->Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
-    particles.enabled = ctx.settings.particles;
-    particles.update();
-    ctx.soundCues.musicStep();
-    if (catcher.timer > 0)
-        --catcher.timer;
+    fieldparts::stepWorld(ctx, *world, particles, catcher, dt);
     ++stepCount;
     launch(ctx);
     aim(ctx);
