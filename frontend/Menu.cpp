@@ -249,7 +249,14 @@ bool Menu::itemShown(int item) const
 int Menu::hiddenItem() const
 {
     // "Update" appears only once the site has told of a newer version.
-    return page == PageMainMenu && !m_ctx.newerVersionAvailable ? mainItemUpdate : 0;
+    if (page == PageMainMenu && !m_ctx.newerVersionAvailable)
+        return mainItemUpdate;
+    // War rounds are not recorded: after one there is nothing of it to watch,
+    // only an older single-player round.
+    const bool war = m_ctx.selectedMode == ScreenWarLocal || m_ctx.selectedMode == ScreenWarNet;
+    if (page == PageRoundOverMenu && war)
+        return roundOverItemWatch;
+    return 0;
 }
 
 std::string Menu::labelOf(int item) const
@@ -416,6 +423,8 @@ void Menu::openPage(int number, bool rememberPrevious)
 
 void Menu::watchReplay()
 {
+    if (!itemShown(roundOverItemWatch) && page == PageRoundOverMenu)
+        return;
     // A file that cannot be played is refused here, and the page stays.
     const std::string path = m_ctx.settingsPrefix + replay::lastRoundFile;
     const std::optional<std::string> bytes = replay::readFile(path);

@@ -57,6 +57,7 @@ public:
     static constexpr int stay = -100;
     static constexpr int stateSteps = 60;
     static constexpr int mainItemUpdate = 7;
+    static constexpr int roundOverItemWatch = 4;
 
     explicit Menu(GameContext& ctx);
 

@@ -122,6 +122,24 @@ protected:
     std::unique_ptr<Menu> menu;
 };
 
+TEST_F(MenuTest, WatchReplayShowsOnlyAfterRecordedRounds)
+{
+    // War rounds are not recorded, so after one "Watch Replay" would show an
+    // older single-player round: the item is not there.
+    const struct {
+        int mode;
+        bool shown;
+    } cases[] = {{ScreenTutorial, true}, {ScreenInfinite, true}, {ScreenCourse, true},
+                 {ScreenClean, true},    {ScreenWarLocal, false}, {ScreenWarNet, false}};
+    menu->page = PageRoundOverMenu;
+    ASSERT_EQ(menu->currentPage()[Menu::roundOverItemWatch].label, "Watch Replay");
+    for (const auto& c : cases) {
+        ctx->selectedMode = c.mode;
+        EXPECT_EQ(menu->itemShown(Menu::roundOverItemWatch), c.shown) << "mode " << c.mode;
+        EXPECT_TRUE(menu->itemShown(1)) << "Continue stays";
+    }
+}
+
 TEST_F(MenuTest, UpdateItemShowsOnlyWhenANewerVersionExists)
 {
     const MenuPage& main = menu->currentPage();
