@@ -358,6 +358,9 @@ TEST_F(AudioPlayerTest, CuesPlayAsTheCallsTheyStandFor)
         player.setMusicVolume(10.f, true);
         player.startMenuTune();
         player.startGameMusic();
+        // The first track is drawn by the clock-seeded shuffle, so the two
+        // players are compared on whether the track changed, not on which.
+        const int firstTrack = player.currentTrack();
         SoundCues cues;
         for (int step = 0; step < 40; ++step) {
             if (asCues) {
@@ -387,15 +390,16 @@ TEST_F(AudioPlayerTest, CuesPlayAsTheCallsTheyStandFor)
             EXPECT_EQ(cues.list()[3].steps, 14);
             player.play(cues.list());
         }
+        return firstTrack;
     };
     AudioPlayer calls;
-    run(calls, false);
-    run(audio_, true);
+    const int callsFirst = run(calls, false);
+    const int cuesFirst = run(audio_, true);
     EXPECT_EQ(audio_.musicVolume(), calls.musicVolume());
     EXPECT_EQ(audio_.isFadingOut(), calls.isFadingOut());
     EXPECT_EQ(audio_.isFadingIn(), calls.isFadingIn());
     EXPECT_EQ(audio_.menuTunePlaying(), calls.menuTunePlaying());
-    EXPECT_EQ(audio_.currentTrack(), calls.currentTrack());
+    EXPECT_EQ(audio_.currentTrack() == cuesFirst, calls.currentTrack() == callsFirst);
     EXPECT_EQ(audio_.gameMusicOn(), calls.gameMusicOn());
     EXPECT_TRUE(audio_.isFadingOut()) << "fourteen steps into a twenty-step fade";
     EXPECT_TRUE(audio_.menuTunePlaying());
