@@ -8,43 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "state/GameState.h"
+#include "state/QuietStdout.h"
 #include "world/RoundReplay.h"
 #include "world/Recording.h"
 
 namespace {
-
-// The field reports its progress on standard output as it plays; while the
-// replay runs those lines go nowhere, so that the verdict stands alone.
-class QuietStdout {
-public:
-    QuietStdout()
-    {
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (sink >= 0) {
-            ::dup2(sink, STDOUT_FILENO);
-            ::close(sink);
-        }
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDOUT_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 }  // namespace
 

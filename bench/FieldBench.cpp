@@ -2,8 +2,6 @@
 // step of full particle pools, and a Logic step of the busiest field we can
 // make. Run under Xvfb (the context's textures want a display) with
 // ALSOFT_DRIVERS=null. Figures only; nothing here fails.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -12,35 +10,13 @@
 #include <box2d/box2d.h>
 
 #include "state/GameState.h"
+#include "state/QuietStdout.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 #include "world/Particles.h"
 
 namespace {
-
-// The field prints its diagnostic lines; keep them out of the report.
-class QuietStdout {
-public:
-    QuietStdout() : m_saved(::dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDOUT_FILENO);
-        ::close(devNull);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int m_saved;
-};
 
 void BM_GenerateField(benchmark::State& state)
 {

@@ -5,8 +5,6 @@
 // the seed draws. Rounds that have not ended after ten minutes of play are
 // counted as unfinished. Run under Xvfb with ALSOFT_DRIVERS=null. Figures
 // only; nothing here fails.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,42 +13,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/GameContext.h"
+#include "state/GameState.h"
 #include "state/Globals.h"
+#include "state/QuietStdout.h"
 #include "state/RequestedPage.h"
 #include "world/Random.h"
 #include "world/WarField.h"
 
 namespace {
 
-// The arena prints its diagnostic lines; keep them out of the report.
-class QuietStdout {
-public:
-    QuietStdout() : m_saved(::dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDOUT_FILENO);
-        ::close(devNull);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int m_saved;
-};
-
 constexpr int stepsPerSecond = 60;
 constexpr int longestRound = 10 * 60 * stepsPerSecond;
 
 // Steps until "Level over", or longestRound + 1 when the round goes on.
-int playRound(GameContext& ctx, std::uint32_t seed, int idleSeats)
+int playRound(GameState& ctx, std::uint32_t seed, int idleSeats)
 {
     gameRandom().seed32(seed);
     resetPending = false;
@@ -75,7 +51,7 @@ void BM_ComputerRound(benchmark::State& state)
 {
     const auto idleSeats = static_cast<int>(state.range(0));
     QuietStdout quiet;
-    GameContext ctx;
+    GameState ctx;
     std::vector<int> steps;
     std::uint32_t seed = 1;
     for (auto _ : state)
