@@ -22,6 +22,22 @@ inline void enterInfinite(GameProcess& game)
     enterMode(game, 1);
 }
 
+// A picture of the whole 1024 x 768 window (nothing when the game is gone).
+bool whole(const sf::Image& shot);
+// A pixel brighter than the dark slide.
+bool lit(sf::Color c);
+int litPixels(const sf::Image& shot, sf::IntRect area);
+// The microbe ring pixel nearest the launcher, or the field's middle.
+sf::Vector2i nearestMicrobe(const sf::Image& shot);
+// The launcher's ring and marker show while the player aims: no bubble is in
+// play and the view is not following one.
+bool aiming(const sf::Image& shot);
+// Throws at the microbe nearest the launcher whenever the launcher is ready,
+// with the paddle away from the bubble so that each throw ends soon, until
+// the field is cleared ("Level over" printed). Chains do most of the work; a
+// busy machine plays slower than the clock.
+void clearField(GameProcess& game);
+
 // Pixels close to a colour (each channel within the tolerance).
 int countNear(const sf::Image& image, sf::Color colour, int tolerance, sf::IntRect area = {});
 
