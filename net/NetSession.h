@@ -85,7 +85,10 @@ public:
     // The pump sends the join message when the host answers; after five
     // seconds without an answer the client gives up and stays alone.
     void connect(const std::string& name, const std::string& hostAddress);
-    bool connecting() const { return m_connecting; }
+
+    // The seat this game plays: the server's is 0, a client's is the one its
+    // welcome gave it. A client not (yet) welcomed holds no seat: -1.
+    std::int32_t heldSeat() const { return (isHost || active) && token >= 0 && token < 4 ? token : -1; }
 
     // Leaves the game in an orderly way: says goodbye to every connection,
     // waits up to a second for the answers, then tears the session down.
