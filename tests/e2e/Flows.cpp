@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 using namespace std::chrono_literals;
 
@@ -40,34 +39,11 @@ void enterMode(GameProcess& game, int modeSteps)
     game.pause(1900ms);      // the menu slides out and fades
 }
 
-namespace {
-
-bool isMicrobeRing(sf::Color c)
+static bool isMicrobeRing(sf::Color c)
 {
     const int high = std::max({c.r, c.g, c.b});
     const int low = std::min({c.r, c.g, c.b});
     return high > 150 && high - low > 80;
-}
-
-}  // namespace
-
-bool whole(const sf::Image& shot)
-{
-    return shot.getSize().x >= 1024 && shot.getSize().y >= 768;
-}
-
-bool lit(sf::Color c)
-{
-    return c.r + c.g + c.b > 200;
-}
-
-int litPixels(const sf::Image& shot, sf::IntRect area)
-{
-    int count = 0;
-    for (int y = area.top; y < area.top + area.height; ++y)
-        for (int x = area.left; x < area.left + area.width; ++x)
-            count += lit(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
-    return count;
 }
 
 sf::Vector2i nearestMicrobe(const sf::Image& shot)
@@ -87,16 +63,44 @@ sf::Vector2i nearestMicrobe(const sf::Image& shot)
     return best;
 }
 
+bool lit(sf::Color c)
+{
+    return c.r + c.g + c.b > 200;
+}
+
+bool whole(const sf::Image& shot)
+{
+    return shot.getSize().x >= 1024 && shot.getSize().y >= 768;
+}
+
+int litPixels(const sf::Image& shot, sf::IntRect area)
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            count += lit(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
+    return count;
+}
+
 bool aiming(const sf::Image& shot)
 {
     return litPixels(shot, {492, 12, 40, 40}) > 60;
 }
 
-void clearField(GameProcess& game)
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+void clearField(GameProcess& game, std::size_t levelsBefore)
 {
     using Clock = std::chrono::steady_clock;
     const auto giveUp = Clock::now() + 300s;
-    while (game.output().find("Level over\n") == std::string::npos && Clock::now() < giveUp && game.running()) {
+    while (occurrences(game.output(), "Level over\n") <= levelsBefore && Clock::now() < giveUp && game.running()) {
         const sf::Image look = game.grab();
         if (!whole(look) || !aiming(look)) {
             game.pause(50ms);

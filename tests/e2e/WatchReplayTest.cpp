@@ -45,14 +45,6 @@ double shownInBoth(const sf::Image& a, const sf::Image& b, sf::IntRect area, int
     return litInA ? static_cast<double>(found) / litInA : 0.0;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 std::string fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
