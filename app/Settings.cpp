@@ -54,3 +54,15 @@ void applyWindowSize(GameContext& ctx)
     ctx.window->setSize({static_cast<unsigned>(ctx.settings.windowWidth),
                          static_cast<unsigned>(ctx.settings.windowHeight)});
 }
+
+void loadControls(GameContext& ctx)
+{
+    // No file: the game's own keys and buttons.
+    std::ifstream file(ctx.settingsPrefix + controlsFileName);
+    ctx.controls = readControlsText(file);
+}
+
+void saveControls(GameContext& ctx)
+{
+    replaceFileSafely(ctx.settingsPrefix + controlsFileName, formatControlsText(ctx.controls));
+}

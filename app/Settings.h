@@ -9,3 +9,7 @@ struct GameContext;
 void loadSettings(GameContext& ctx);
 void saveSettings(GameContext& ctx);
 void applyWindowSize(GameContext& ctx);
+
+// "controls.cfg", beside the settings: the keys and buttons the player chose.
+void loadControls(GameContext& ctx);
+void saveControls(GameContext& ctx);

@@ -55,6 +55,7 @@ int main()
 {
     auto ctx = std::make_unique<GameContext>();
     loadSettings(*ctx);
+    loadControls(*ctx);
     viewWidth = 1024;
     viewHeight = 768;
 

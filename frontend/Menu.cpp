@@ -12,6 +12,7 @@
 #include "app/GameContext.h"
 #include "app/cScreen.h"
 #include "app/Settings.h"
+#include "frontend/KeyNames.h"
 #include "frontend/WebSite.h"
 #include "state/Say.h"
 #include "world/DailyBest.h"
@@ -157,7 +158,20 @@ std::vector<MenuPage> buildMenuPages()
     pages[PageControllerOptions] = {title("Controller Options"),
                                     item("Input: ", ActionInputDevice),
                                     item("Sensitivity: ", ActionSensitivity),
+                                    item("Controls", ActionOpenPageKeepPrevious, PageControls,
+                                         "The keys and joystick buttons\nyou play with."),
                                     item("Back", ActionOpenPageKeepPrevious, PageOptions)};
+    const char* const bindHelp = "Click, then press the new key or\nbutton. Escape cancels.";
+    pages[PageControls] = {title("Controls"),
+                           item("Device: ", ActionControlsDevice, 0,
+                                "The keyboard, or one of the four\njoysticks of the war seats."),
+                           item("", ActionBindControl, 0, bindHelp),
+                           item("", ActionBindControl, 1, bindHelp),
+                           item("", ActionBindControl, 2, bindHelp),
+                           item("", ActionBindControl, 3, bindHelp),
+                           item("Reset to defaults", ActionResetControls, 0,
+                                "Back to the game's own keys and\nbuttons, for every device."),
+                           item("Back", ActionOpenPageKeepPrevious, PageControllerOptions)};
     pages[PageTutorialCompleteMenu] = {title("Tutorial Complete"),
                                        item("Redo Tutorial", ActionRedoTutorial), mainMenuItem()};
     pages[PageHighScores] = {title("High Scores"), item("Mode: ", ActionHighScoreMode),
@@ -246,6 +260,23 @@ std::string onOff(bool flag)
     return flag ? "On" : "Off";
 }
 
+constexpr std::array<int, 5> controlDevices = {DeviceKeyboard, 0, 1, 2, 3};
+
+// What a binding of the "Controls" page shows: the key, button or axis, or
+// what the page waits for.
+std::string bindingValue(const Controls& c, int device, int action, bool waiting)
+{
+    if (device == DeviceKeyboard)
+        return waiting ? "Press a key..." : keyName(keyOf(c.keys, action));
+    const JoystickControls& joy = c.joysticks[static_cast<std::size_t>(std::clamp(device, 0, 3))];
+    switch (action) {
+    case JoyThrow: return waiting ? "Press a button..." : buttonName(joy.throwButton);
+    case JoyPause: return waiting ? "Press a button..." : buttonName(joy.pauseButton);
+    case JoySteer: return waiting ? "Push the stick right..." : axisName(joy.axis);
+    default: return joy.reversed ? "Reversed" : "Normal";
+    }
+}
+
 // The modes that keep high scores, in the order the page steps through them.
 constexpr std::array<int, 3> scoreModes = {ScreenInfinite, ScreenCourse, ScreenClean};
 
@@ -299,6 +330,12 @@ std::string Menu::labelOf(int item) const
     const MenuItem& it = currentPage()[static_cast<std::size_t>(item)];
     if (it.action == ActionCycleMode)
         return modeLabel(m_ctx.selectedMode);
+    if (it.action == ActionBindControl) {
+        static const std::array<const char*, 4> keyboard = {"Left: ", "Right: ", "Throw: ", "Pause: "};
+        static const std::array<const char*, 4> joystick = {"Throw: ", "Pause: ", "Steer: ", "Direction: "};
+        const auto at = static_cast<std::size_t>(std::clamp(it.parameter, 0, 3));
+        return controlsDevice == DeviceKeyboard ? keyboard[at] : joystick[at];
+    }
     return it.label;
 }
 
@@ -335,6 +372,8 @@ std::string Menu::valueOf(int item) const
     case ActionCourseCode: return typedOr(LineEditor::CourseCode, m_ctx.course.code());
     case ActionRounds: return std::to_string(m_ctx.course.rounds);
     case ActionHighScoreMode: return scoresModeName(m_scoresMode);
+    case ActionControlsDevice: return deviceLabel(controlsDevice);
+    case ActionBindControl: return bindingValue(m_ctx.controls, controlsDevice, it.parameter, capturing == it.parameter);
     case ActionHighScoreDifficulty: return difficultyName(m_scoresDifficulty);
     default: return {};
     }
@@ -487,7 +526,8 @@ void Menu::pointerMoved(int x, int y)
 
 void Menu::refreshHover()
 {
-    if (state != MenuState::Interactive || editor.active())
+    // While a key is awaited, the item waiting for it stays lit.
+    if (state != MenuState::Interactive || editor.active() || capturing >= 0)
         return;
     hovered = hoverAt(currentPage(), pointerX, pointerY, hiddenItem());
     hoveredScore = page == PageHighScores
@@ -497,7 +537,7 @@ void Menu::refreshHover()
 
 int Menu::click(bool leftButton)
 {
-    if (state != MenuState::Interactive || editor.active())
+    if (state != MenuState::Interactive || editor.active() || capturing >= 0)
         return stay;
     refreshHover();
     if (hovered == 0 && hoveredScore >= 0 && m_shownScores[static_cast<std::size_t>(hoveredScore)].hasRecording) {
@@ -546,6 +586,7 @@ void Menu::openPage(int number, bool rememberPrevious)
     page = number;
     hovered = 0;
     hoveredScore = -1;
+    capturing = -1;
     if (page == PageHighScores)
         showHighScores();
 }
@@ -568,6 +609,80 @@ void Menu::cycleScoresMode(bool forward)
     const std::size_t at = found == scoreModes.end() ? 0 : static_cast<std::size_t>(found - scoreModes.begin());
     m_scoresMode = scoreModes[(at + (forward ? 1 : scoreModes.size() - 1)) % scoreModes.size()];
     m_shownScores = loadHighScores(m_ctx.settingsPrefix).list(m_scoresMode, m_scoresDifficulty);
+}
+
+void Menu::bindControl(int action)
+{
+    if (controlsDevice != DeviceKeyboard && action == JoyDirection) {
+        bool& reversed = m_ctx.controls.joysticks[static_cast<std::size_t>(controlsDevice)].reversed;
+        reversed = !reversed;
+        saveControls(m_ctx);
+        return;
+    }
+    capturing = action;
+}
+
+void Menu::finishCapture()
+{
+    capturing = -1;
+    saveControls(m_ctx);
+}
+
+bool Menu::capturingJoystick(unsigned joystick) const
+{
+    return capturing >= 0 && page == PageControls && controlsDevice == static_cast<int>(joystick);
+}
+
+void Menu::keyPressed(int key)
+{
+    if (capturing < 0)
+        return;
+    // Escape cancels, and stays the key that always pauses.
+    if (key == sf::Keyboard::Escape) {
+        capturing = -1;
+        return;
+    }
+    if (controlsDevice != DeviceKeyboard || key < 0 || key >= sf::Keyboard::KeyCount)
+        return;
+    keyOf(m_ctx.controls.keys, capturing) = key;
+    finishCapture();
+}
+
+void Menu::joystickButton(unsigned joystick, unsigned button)
+{
+    if (!capturingJoystick(joystick) || (capturing != JoyThrow && capturing != JoyPause) ||
+        button >= sf::Joystick::ButtonCount)
+        return;
+    JoystickControls& joy = m_ctx.controls.joysticks[joystick];
+    (capturing == JoyThrow ? joy.throwButton : joy.pauseButton) = static_cast<int>(button);
+    finishCapture();
+}
+
+void Menu::joystickMoved(unsigned joystick, int axis, float position)
+{
+    // A stick pushed well over to the right: its axis, and which way it reads.
+    if (!capturingJoystick(joystick) || capturing != JoySteer || axis < 0 || axis >= sf::Joystick::AxisCount ||
+        std::abs(position) < 60.f)
+        return;
+    JoystickControls& joy = m_ctx.controls.joysticks[joystick];
+    joy.axis = axis;
+    joy.reversed = position < 0.f;
+    finishCapture();
+}
+
+std::string Menu::clashWarning() const
+{
+    if (page != PageControls)
+        return {};
+    if (controlsDevice == DeviceKeyboard) {
+        const KeyboardControls& keys = m_ctx.controls.keys;
+        for (int action = KeyLeft; action <= KeyPause; ++action)
+            if (keyActionBoundTo(keys, keyOf(keys, action), action) >= 0)
+                return "Two actions share one key: " + keyName(keyOf(keys, action));
+        return {};
+    }
+    const JoystickControls& joy = m_ctx.controls.joysticks[static_cast<std::size_t>(std::clamp(controlsDevice, 0, 3))];
+    return joystickClash(joy) ? "Two actions share one button: " + buttonName(joy.throwButton) : std::string();
 }
 
 void Menu::watchHighScore(int row)
@@ -670,6 +785,14 @@ int Menu::perform(int itemIndex, bool leftButton)
     case ActionMainMenu: backToMainMenu(); break;
     case ActionWatchReplay: watchReplay(); break;
     case ActionHighScoreMode: cycleScoresMode(leftButton); break;
+    case ActionControlsDevice:
+        controlsDevice = cycleDevice(controlsDevice, controlDevices, leftButton);
+        break;
+    case ActionBindControl: bindControl(it.parameter); break;
+    case ActionResetControls:
+        m_ctx.controls = Controls{};
+        saveControls(m_ctx);
+        break;
     case ActionHighScoreDifficulty:
         m_scoresDifficulty = (m_scoresDifficulty + (leftButton ? 1 : 2)) % 3;
         m_shownScores = loadHighScores(m_ctx.settingsPrefix).list(m_scoresMode, m_scoresDifficulty);

@@ -39,7 +39,8 @@ enum MenuPageNumber : int {
     PageControllerOptions = 11,
     PageTutorialCompleteMenu = PageTutorialComplete,
     PageHighScores = 13,
-    menuPageCount = 14,
+    PageControls = 14,
+    menuPageCount = 15,
 };
 
 // The table of the "High Scores" page, right of its items: a row per entry,
@@ -123,6 +124,17 @@ public:
     // "New high score!" on the page after the round that made one.
     bool showsNewHighScore() const;
 
+    // The "Controls" page: the device whose keys or buttons it shows, and
+    // the action waiting for its new key or button (-1: none).
+    int controlsDevice = 11;
+    int capturing = -1;
+    // A key or button pressed while the page waits for one; Escape cancels.
+    void keyPressed(int key);
+    void joystickButton(unsigned joystick, unsigned button);
+    void joystickMoved(unsigned joystick, int axis, float position);
+    // The warning under the page while two actions share a key or button.
+    std::string clashWarning() const;
+
     int page = PageMainMenu;
     int hovered = 0;
     int hoveredScore = -1;  // the hovered row of the high-score table
@@ -174,6 +186,9 @@ private:
     void showHighScores();
     void cycleScoresMode(bool forward);
     void watchHighScore(int row);
+    void bindControl(int action);
+    void finishCapture();
+    bool capturingJoystick(unsigned joystick) const;
     void newCourse();
     void toggle(bool& flag);
     std::string dailyBestPath() const;

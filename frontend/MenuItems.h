@@ -43,6 +43,9 @@ enum MenuAction : int {
     ActionDailyCourse = 45,
     ActionHighScoreMode = 46,
     ActionHighScoreDifficulty = 47,
+    ActionControlsDevice = 48,
+    ActionBindControl = 49,      // parameter: the action's place on the page, 0..3
+    ActionResetControls = 54,
     ActionSeatDevice = 50,
     ActionNetDevice = 51,
     ActionInputDevice = 52,

@@ -39,6 +39,7 @@ const sf::Color hoverBar(42, 140, 150, 235);
 const sf::Color hoverText(255, 255, 255, 255);
 const sf::Color descriptionText(250, 250, 108, 235);
 const sf::Color panelText(236, 244, 242, 255);
+const sf::Color warningText(255, 150, 96, 255);
 const sf::Color shade(6, 18, 22, 165);
 
 constexpr float cardLeft = 100.f;
@@ -109,6 +110,15 @@ int screen_1::handleEvent(const sf::Event& event, GameContext& ctx)
         if (menu.editor.active())
             menu.typed(event.text.unicode);
         break;
+    case sf::Event::KeyPressed:
+        menu.keyPressed(event.key.code);
+        break;
+    case sf::Event::JoystickButtonPressed:
+        menu.joystickButton(event.joystickButton.joystickId, event.joystickButton.button);
+        break;
+    case sf::Event::JoystickMoved:
+        menu.joystickMoved(event.joystickMove.joystickId, event.joystickMove.axis, event.joystickMove.position);
+        break;
     case sf::Event::MouseButtonPressed:
         if (event.mouseButton.button == sf::Mouse::Left || event.mouseButton.button == sf::Mouse::Right)
             return menu.click(event.mouseButton.button == sf::Mouse::Left);
@@ -158,6 +168,8 @@ void screen_1::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
         drawHighScores(target, gfx);
     if (menu.showsNewHighScore() && menu.state == MenuState::Interactive)
         drawNewHighScore(target, gfx);
+    if (menu.state == MenuState::Interactive)
+        drawClashWarning(target, gfx);
     drawFade(target);
 }
 
@@ -454,6 +466,22 @@ void screen_1::drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx
     m_text.setFillColor(descriptionText);
     m_text.setString("New high score!");
     m_text.setPosition(menuLayout::itemX, y + 10.f);
+    target.draw(m_text);
+}
+
+void screen_1::drawClashWarning(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    const std::string warning = menu.clashWarning();
+    if (warning.empty())
+        return;
+    const float y = menuLayout::itemY(static_cast<int>(menu.currentPage().size())) + 10.f;
+    m_text.setFont(gfx.font);
+    m_text.setCharacterSize(18);
+    m_text.setString(warning);
+    const float width = std::max(cardWidth, m_text.getLocalBounds().width + 28.f);
+    drawShade(target, {cardLeft, y, width, 40.f});
+    m_text.setFillColor(warningText);
+    m_text.setPosition(menuLayout::itemX - 23.f, y + 9.f);
     target.draw(m_text);
 }
 

@@ -38,6 +38,7 @@ private:
     void drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx);
+    void drawClashWarning(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawFade(sf::RenderTarget& target);
 
     GameContext* m_ctx;

@@ -14,6 +14,7 @@
 #include "app/ScreenLoop.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
+#include "screens/ControlInput.h"
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
 
@@ -101,9 +102,13 @@ int GameScreen::handleEvent(const sf::Event& event, GameContext& ctx)
     case sf::Event::Closed:
         return -1;
     case sf::Event::KeyPressed:
-        if (event.key.code == sf::Keyboard::Escape || event.key.code == sf::Keyboard::Space)
+        if (controls::pauses(event, ctx.controls, ctx.settings.inputDevice))
             return pause(ctx, PauseCause::Key);
         onKeyPressed(event.key.code, ctx);
+        break;
+    case sf::Event::JoystickButtonPressed:
+        if (controls::pauses(event, ctx.controls, ctx.settings.inputDevice))
+            return pause(ctx, PauseCause::Key);
         break;
     case sf::Event::LostFocus:
         // Leaving the window pauses the game, unless a cleared field is celebrating.
@@ -133,16 +138,18 @@ void GameScreen::sampleHeldInput(GameContext& ctx)
 {
     HeldInput& held = field.held;
     const int device = ctx.settings.inputDevice;
+    // The player's keys and buttons become the field's steering and throw.
     if (device >= DeviceJoystick1 && device <= DeviceJoystick4) {
         const auto joystick = static_cast<unsigned>(device);
-        held.joystickX[device] = sf::Joystick::getAxisPosition(joystick, sf::Joystick::X);
-        held.joystickButton0[device] = sf::Joystick::isButtonPressed(joystick, 0);
+        const JoystickControls& joy = ctx.controls.joysticks[joystick];
+        held.joystickX[device] = controls::steering(joystick, joy);
+        held.joystickButton0[device] = controls::throwHeld(joystick, joy);
     }
     if (device == DeviceKeyboard) {
-        held.left = sf::Keyboard::isKeyPressed(sf::Keyboard::Left);
-        held.right = sf::Keyboard::isKeyPressed(sf::Keyboard::Right);
-        held.control = sf::Keyboard::isKeyPressed(sf::Keyboard::LControl) ||
-                       sf::Keyboard::isKeyPressed(sf::Keyboard::RControl);
+        const KeyboardControls& keys = ctx.controls.keys;
+        held.left = controls::keyHeld(keys.left);
+        held.right = controls::keyHeld(keys.right);
+        held.control = controls::keyHeld(keys.throwKey);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include "app/GameContext.h"
+#include "screens/ControlInput.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
 #include "app/ScreenLoop.h"
@@ -44,13 +45,14 @@ int screen_6::handleEvent(const sf::Event& event, GameContext& ctx)
     case sf::Event::Closed:
         return -1;
     case sf::Event::KeyPressed:
-        if (event.key.code == sf::Keyboard::Escape || event.key.code == sf::Keyboard::Space) {
+    case sf::Event::JoystickButtonPressed:
+        if (pausedBy(event, ctx)) {
             ctx.requestedPage = PagePause;
             ctx.audio.enterMenuMusic();
             ctx.paused = true;
             return ScreenMenu;
         }
-        if (event.key.code == sf::Keyboard::V)
+        if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::V)
             ctx.audio.musicVolumeDown();
         break;
     case sf::Event::MouseMoved:
@@ -63,6 +65,17 @@ int screen_6::handleEvent(const sf::Event& event, GameContext& ctx)
     return keepRunning;
 }
 
+bool screen_6::pausedBy(const sf::Event& event, GameContext& ctx)
+{
+    // The keyboard's pause key, or the pause button of any seat's joystick.
+    if (event.type == sf::Event::KeyPressed)
+        return controls::pauses(event, ctx.controls, DeviceKeyboard);
+    for (const Seat& seat : field.seatsOf(ctx))
+        if (controls::pauses(event, ctx.controls, seat.device))
+            return true;
+    return false;
+}
+
 void screen_6::sampleHeldInput(GameContext& ctx)
 {
     WarHeldInput& held = field.held;
@@ -72,13 +85,11 @@ void screen_6::sampleHeldInput(GameContext& ctx)
         if (seat.device >= DeviceJoystick1 && seat.device <= DeviceJoystick1 + 3) {
             const auto joystick = static_cast<unsigned>(seat.device);
             // An unplugged joystick reads 0 and so does not turn.
-            held.joystickX[joystick] = sf::Joystick::isConnected(joystick)
-                                           ? sf::Joystick::getAxisPosition(joystick, sf::Joystick::X)
-                                           : 0.f;
+            held.joystickX[joystick] = controls::steering(joystick, ctx.controls.joysticks[joystick]);
         }
         if (seat.device == DeviceKeyboard) {
-            held.left = sf::Keyboard::isKeyPressed(sf::Keyboard::Left);
-            held.right = sf::Keyboard::isKeyPressed(sf::Keyboard::Right);
+            held.left = controls::keyHeld(ctx.controls.keys.left);
+            held.right = controls::keyHeld(ctx.controls.keys.right);
         }
     }
 }

@@ -54,6 +54,7 @@ public:
 
 private:
     void sampleHeldInput(GameContext& ctx);
+    bool pausedBy(const sf::Event& event, GameContext& ctx);
     // The frame's input and steps: a screen number once the round is over.
     int advance(GameContext& ctx, double frameSeconds);
     void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);

@@ -13,6 +13,7 @@
 #include <SFML/Graphics/Rect.hpp>
 
 #include "net/NetSession.h"
+#include "state/Controls.h"
 #include "state/RequestedPage.h"
 #include "state/Settings.h"
 #include "state/SoundCues.h"
@@ -76,6 +77,7 @@ struct GameState {
     int modeIndex = 0;
 
     GameSettings settings;
+    Controls controls;
 
     // hand-over between the menu and the game screens
     int difficulty = Casual;

@@ -592,3 +592,55 @@ TEST_F(MenuTest, DifficultyHelpFollowsTheMode)
 }
 
 }  // namespace
+
+TEST_F(MenuTest, TheControlsPageCapturesKeysAndButtonsWarnsOfClashesAndResets)
+{
+    press(PageControllerOptions, "Controls");
+    ASSERT_EQ(menu->page, PageControls);
+    const int firstBinding = itemOn(PageControls, "Device: ") + 1;
+    const int throwItem = firstBinding + KeyThrow;
+    const int pauseItem = firstBinding + KeyPause;
+    EXPECT_EQ(menu->labelOf(throwItem), "Throw: ");
+    EXPECT_EQ(menu->valueOf(throwItem), "Control");
+
+    // Escape cancels; the next key pressed is the new one.
+    menu->perform(throwItem, true);
+    EXPECT_EQ(menu->valueOf(throwItem), "Press a key...");
+    menu->keyPressed(sf::Keyboard::Escape);
+    EXPECT_EQ(menu->valueOf(throwItem), "Control");
+    EXPECT_TRUE(menu->clashWarning().empty());
+    menu->perform(throwItem, true);
+    menu->keyPressed(sf::Keyboard::Space);
+    EXPECT_EQ(ctx->controls.keys.throwKey, sf::Keyboard::Space);
+    EXPECT_EQ(menu->clashWarning(), "Two actions share one key: Space");
+    menu->perform(pauseItem, true);
+    menu->keyPressed(sf::Keyboard::P);
+    EXPECT_TRUE(menu->clashWarning().empty());
+
+    // Kept beside the settings.
+    std::ifstream file(m_directory + "/controls.cfg");
+    const Controls saved = readControlsText(file);
+    EXPECT_EQ(saved.keys.throwKey, sf::Keyboard::Space);
+    EXPECT_EQ(saved.keys.pause, sf::Keyboard::P);
+
+    // The second joystick: a button and the stick, pushed right while it reads negative.
+    press(PageControls, "Device: ");
+    press(PageControls, "Device: ");
+    EXPECT_EQ(menu->valueOf(itemOn(PageControls, "Device: ")), deviceLabel(1));
+    menu->perform(firstBinding + JoyPause, true);
+    menu->joystickButton(0, 4);  // another joystick's button is not this one's
+    menu->joystickButton(1, 4);
+    EXPECT_EQ(ctx->controls.joysticks[1].pauseButton, 4);
+    menu->perform(firstBinding + JoySteer, true);
+    menu->joystickMoved(1, sf::Joystick::Y, -30.f);  // not far enough
+    menu->joystickMoved(1, sf::Joystick::U, -90.f);
+    EXPECT_EQ(ctx->controls.joysticks[1].axis, sf::Joystick::U);
+    EXPECT_TRUE(ctx->controls.joysticks[1].reversed);
+    menu->perform(firstBinding + JoyThrow, true);
+    menu->joystickButton(1, 4);
+    EXPECT_EQ(menu->clashWarning(), "Two actions share one button: Button 5");
+
+    press(PageControls, "Reset to defaults");
+    EXPECT_EQ(ctx->controls, Controls{});
+    EXPECT_TRUE(menu->clashWarning().empty());
+}

@@ -105,6 +105,8 @@ GameProcess::GameProcess(const LaunchOptions& options) : m_dir(makeTempDir())
         fs::copy(FROTHLET_RESOURCES, fs::path(m_dir) / "resources", fs::copy_options::recursive);
     if (!options.settings.empty())
         std::ofstream(fs::path(m_dir) / "settings.cfg", std::ios::binary) << options.settings;
+    for (const auto& [name, text] : options.files)
+        std::ofstream(fs::path(m_dir) / name, std::ios::binary) << text;
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -211,6 +213,13 @@ void GameProcess::key(const std::string& keysym)
 {
     runCommand({"xdotool", "key", "--window", std::to_string(window()), keysym});
     pause(std::chrono::milliseconds(150));
+}
+
+void GameProcess::holdKey(const std::string& keysym, std::chrono::milliseconds time)
+{
+    runCommand({"xdotool", "keydown", "--window", std::to_string(window()), keysym});
+    pause(time);
+    runCommand({"xdotool", "keyup", "--window", std::to_string(window()), keysym});
 }
 
 void GameProcess::pause(std::chrono::milliseconds time)

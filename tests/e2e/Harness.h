@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SFML/Graphics/Image.hpp>
@@ -21,6 +22,8 @@ struct LaunchOptions {
     std::vector<std::string> environment;
     // The game to start; empty means the one this build made.
     std::string binary;
+    // Other files beside the settings: name and contents.
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 // A settings file for a 1024 x 768 window (so window pixels are logical
@@ -47,6 +50,8 @@ public:
     void moveMouse(int x, int y);
     void click(int x, int y, int button = 1);
     void key(const std::string& keysym);
+    // Holds a key down for a while, long enough for the game's steps to see it.
+    void holdKey(const std::string& keysym, std::chrono::milliseconds time);
     void pause(std::chrono::milliseconds time);
     sf::Image screenshot();
     // The window's pixels straight from the X server: much quicker than
