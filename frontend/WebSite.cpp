@@ -48,13 +48,17 @@ const char* const helpFileName = "help.html";
 std::string fileUrl(const std::string& path)
 {
     std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    // Forward slashes on every system; a Windows path starts with its drive
+    // ("C:/..."), which the URL's path takes after one more slash.
+    std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().generic_string();
+    if (!absolute.empty() && absolute.front() != '/')
+        absolute.insert(absolute.begin(), '/');
     static const char hex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (const char ch : absolute) {
         const unsigned char c = static_cast<unsigned char>(ch);
         const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~' || c == '/' || c == ':') {
             url += ch;
         } else {
             url += '%';
