@@ -12,7 +12,7 @@
 #include <SFML/Network/SocketSelector.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "app/platform.h"
 
 #ifndef FROTHLET_SITE_HOST
