@@ -15,10 +15,11 @@ set(allowed_game ${core} audio gfx game)
 set(allowed_screens ${core} audio gfx game screens frontend)
 set(allowed_frontend ${allowed_screens})
 set(allowed_app ${core} audio gfx game screens frontend app)
-# Outside the game: the site and the fuzz targets stand on the headless core
-# only; the resource generator on nothing of the game.
+# Outside the game: the site server and the fuzz targets (the site's among
+# them) stand on the headless core only; the resource generator on nothing
+# of the game.
 set(allowed_site ${core} site)
-set(allowed_fuzz ${core} fuzz)
+set(allowed_fuzz ${core} site fuzz)
 set(allowed_tools tools)
 set(folders state world net audio gfx game screens frontend app site fuzz tools)
 
