@@ -93,6 +93,8 @@ public:
     // The line under the course panel while the course of the day is laid.
     std::string dailyBestLine() const;
     bool showsCleanPanel() const;
+    // After a war round: who won and each seat's final count.
+    bool showsWarPanel() const;
 
     int page = PageMainMenu;
     int hovered = 0;
