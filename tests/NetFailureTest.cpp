@@ -598,13 +598,19 @@ TEST_F(NetFailure, AtInternetLatencyAndLossEveryMachineEndsTheSameRound)
     NetWarField& away = *guest.arena;
     ASSERT_TRUE(stepUntil({server.get(), &guest}, [&] { return host.bubbleInPlay && away.bubbleInPlay; }, 20s));
     // Play a while: the guest trails the host by its latency and no more.
+    // (The launch step itself comes before any state of the host's flight.)
     std::int32_t widestLag = 0;
     std::int32_t aheadOfHost = 0;
+    int heard = 0;
     ASSERT_FALSE(stepUntil({server.get(), &guest}, [&] {
         widestLag = std::max(widestLag, host.netStep - away.netStep);
-        aheadOfHost = std::max(aheadOfHost, away.netStep - guest.ctx->net.hostStep);
+        if (guest.ctx->net.hostStep > 0) {
+            aheadOfHost = std::max(aheadOfHost, away.netStep - guest.ctx->net.hostStep);
+            ++heard;
+        }
         return false;
     }, 2s));
+    EXPECT_GT(heard, 0) << "the host's states come through";
     EXPECT_LE(aheadOfHost, 0) << "the guest never plays a step the host has not played";
     EXPECT_LT(widestLag, 60) << "nor trails it by a second";
 
