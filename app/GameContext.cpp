@@ -2,10 +2,11 @@
 
 #include "app/GameFiles.h"
 #include "app/Settings.h"
+#include "app/platform.h"
 
 GameContext::GameContext()
 {
-    const GameFileLocations files = locateGameFiles();
+    const GameFileLocations files = platform::locateGameFiles();
     settingsPrefix = files.writeDir;
     resourceDir = files.resourceDir;
     audio.load(resourceDir);

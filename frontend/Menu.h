@@ -6,6 +6,8 @@
 // over in GameContext.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 
 #include "state/RequestedPage.h"
 #include "frontend/MenuItems.h"
+#include "frontend/WebSite.h"
 #include "world/DailyBest.h"
+#include "world/HighScores.h"
 #include "world/Particles.h"
 
 struct GameContext;
@@ -34,8 +38,21 @@ enum MenuPageNumber : int {
     PageGraphicsOptions = 10,
     PageControllerOptions = 11,
     PageTutorialCompleteMenu = PageTutorialComplete,
-    menuPageCount = 13,
+    PageHighScores = 13,
+    menuPageCount = 14,
 };
+
+// The table of the "High Scores" page, right of its items: a row per entry,
+// and a click on a row with a replay watches it.
+namespace scoreLayout {
+constexpr float left = 450.f;
+constexpr float right = 1012.f;
+constexpr float headingY = 196.f;
+constexpr float firstRowY = 236.f;
+constexpr float rowHeight = 34.f;
+// The row at a logical pointer position, or -1.
+int rowAt(int x, int y, int rows);
+}  // namespace scoreLayout
 
 enum class MenuState : int { Entering = 1, Interactive = 2, Leaving = 3, FadingOut = 4 };
 
@@ -56,7 +73,8 @@ public:
     // The screen stays where it is (what the input calls answer otherwise).
     static constexpr int stay = -100;
     static constexpr int stateSteps = 60;
-    static constexpr int mainItemUpdate = 7;
+    static constexpr int mainItemHighScores = 7;
+    static constexpr int mainItemUpdate = 8;
     static constexpr int roundOverItemWatch = 4;
 
     explicit Menu(GameContext& ctx);
@@ -92,12 +110,24 @@ public:
     bool showsCoursePanel() const;
     // The line under the course panel while the course of the day is laid.
     std::string dailyBestLine() const;
+    // The day's best players from the site, one line each, while the course
+    // of that day is laid; empty with no site or before the site answered.
+    const std::vector<std::string>& dailyBoard() const { return m_dailyBoard; }
+    // The site answered for the course of the day that is laid.
+    bool dailyBoardShown() const;
     bool showsCleanPanel() const;
     // After a war round: who won and each seat's final count.
     bool showsWarPanel() const;
+    // The "High Scores" page's table as it shows now, best first.
+    const std::vector<HighScore>& shownScores() const { return m_shownScores; }
+    int scoresMode() const { return m_scoresMode; }
+    int scoresDifficulty() const { return m_scoresDifficulty; }
+    // "New high score!" on the page after the round that made one.
+    bool showsNewHighScore() const;
 
     int page = PageMainMenu;
     int hovered = 0;
+    int hoveredScore = -1;  // the hovered row of the high-score table
     int previousPage = PageMainMenu;
     LineEditor editor;
     MenuState state = MenuState::Entering;
@@ -114,6 +144,17 @@ private:
     std::vector<MenuPage> m_pages;
     std::string m_coinsLine;
     std::optional<DailyResult> m_dailyBest;
+    int m_scoresMode = 3;
+    int m_scoresDifficulty = 0;
+    std::vector<HighScore> m_shownScores;
+    // The site's board of the day and the finished course sent to it, both
+    // fetched in the background; the frame only picks up what has arrived.
+    std::unique_ptr<web::Pending> m_boardFetch;
+    std::string m_boardFetchDate;
+    std::vector<std::string> m_dailyBoard;
+    std::string m_dailyBoardDate;
+    std::unique_ptr<web::Pending> m_dailyUpload;
+    std::uint32_t m_sentCourse = 0;
 
     void openPage(int number, bool rememberPrevious);
     void startLeaving();
@@ -131,8 +172,15 @@ private:
     void backToMainMenu();
     void serviceNetwork();
     void watchReplay();
+    void watchRecording(const std::string& path, std::size_t firstLevel);
+    void showHighScores();
+    void cycleScoresMode(bool forward);
+    void watchHighScore(int row);
     void newCourse();
     void toggle(bool& flag);
     std::string dailyBestPath() const;
     void keepDailyResult();
+    void fetchDailyBoard();
+    void sendDailyCourse();
+    void pollSite();
 };

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <system_error>
 #include <thread>
 
+#include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/Window.hpp>
 
@@ -14,15 +17,36 @@ extern char** environ;
 
 namespace platform {
 
+void connectStandardOutput()
+{
+    // A program's standard output is wherever it was started from.
+}
+
 sf::Vector2i desktopSize()
 {
     const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
     return {static_cast<int>(mode.width), static_cast<int>(mode.height)};
 }
 
+sf::Vector2i windowFrameSize(const sf::Window&)
+{
+    // The window manager draws the frame; X does not tell before it is mapped.
+    return {0, 0};
+}
+
+void pumpMessages(sf::Window&)
+{
+    // The window's own event queue is all there is.
+}
+
 void lockPointer(sf::Window& window, bool locked)
 {
     window.setMouseCursorGrabbed(locked);
+}
+
+sf::Vector2i pointerPosition(const sf::Window& window)
+{
+    return sf::Mouse::getPosition(window);
 }
 
 void openUrl(const std::string& url)
@@ -45,6 +69,14 @@ void openUrl(const std::string& url)
         }).detach();
     }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+GameFileLocations locateGameFiles()
+{
+    std::error_code ignored;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return ::locateGameFiles(std::filesystem::path("."), executable, std::getenv("XDG_CONFIG_HOME"),
+                             std::getenv("HOME"));
 }
 
 }  // namespace platform
