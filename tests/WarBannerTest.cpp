@@ -7,7 +7,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/screen_6.h"
 #include "state/Globals.h"
