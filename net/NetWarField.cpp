@@ -159,7 +159,7 @@ void NetWarField::aimRemoteSeats(GameState& ctx)
         return;
     for (std::size_t s = 0; s < static_cast<std::size_t>(seatCount); ++s) {
         Seat& seat = ctx.netSeats[s];
-        if (seat.device != NetSession::remoteDevice || static_cast<std::int32_t>(s) == net.token)
+        if (seat.device != NetSession::remoteDevice || static_cast<std::int32_t>(s) == net.heldSeat())
             continue;
         for (std::size_t axis = 0; axis < 2; ++axis) {
             std::int32_t& aim = axis == 0 ? seat.aimX : seat.aimY;
