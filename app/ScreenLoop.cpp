@@ -19,16 +19,17 @@ void runScreenLoop(const std::vector<cScreen*>& screens, GraphicsResources& gfx,
     }
 }
 
-int playFrames(sf::RenderWindow& window, sf::Clock& frameClock, const FrameParts& parts)
+int playFrames(GameContext& ctx, sf::Clock& frameClock, const FrameParts& parts)
 {
-    while (window.isOpen()) {
+    while (ctx.window->isOpen()) {
         sf::Event event;
-        while (window.pollEvent(event))
+        while (ctx.nextEvent(event))
             if (const int next = parts.event(event); next != keepRunning)
                 return next;
         if (const int next = parts.advance(cappedFrameSeconds(frameClock)); next != keepRunning)
             return next;
         parts.present();
+        ctx.showFrame();
     }
     return -1;
 }

@@ -15,6 +15,9 @@ namespace platform {
 // Size of the desktop in pixels (the primary screen's current video mode).
 sf::Vector2i desktopSize();
 
+// The refresh rate of the display in Hz, or 0 when the desktop does not tell.
+double refreshRate();
+
 // Confine the pointer to the game window, or free it again.
 void lockPointer(sf::Window& window, bool locked);
 

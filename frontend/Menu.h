@@ -93,6 +93,9 @@ public:
     // The line under the course panel while the course of the day is laid.
     std::string dailyBestLine() const;
     bool showsCleanPanel() const;
+    // Nothing on the page moves: no bubble in view, no slide, fade or caret.
+    // The picture then changes only with input.
+    bool pictureStill() const;
 
     int page = PageMainMenu;
     int hovered = 0;

@@ -76,7 +76,7 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
     m_clock.restart();
     while (window.isOpen()) {
         sf::Event event;
-        while (window.pollEvent(event)) {
+        while (ctx.nextEvent(event)) {
             const int next = handleEvent(event, ctx);
             if (next != Menu::stay)
                 return next;
@@ -85,7 +85,7 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
         if (next != Menu::stay)
             return next;
         draw(window, gfx, ctx);
-        window.display();
+        ctx.showFrame(menu.pictureStill());
     }
     return -1;
 }
