@@ -14,10 +14,6 @@
 #include "world/RoundReplay.h"
 #include "world/Recording.h"
 
-namespace {
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -42,11 +38,8 @@ int main(int argc, char** argv)
         std::printf("replay ok %lld\n", static_cast<long long>(verdict.score));
         return 0;
     }
-    std::uint64_t step = verdict.divergedAt;
-    for (std::size_t i = 0; i < verdict.level; ++i)
-        step += recording->levels[i].steps.size();
     if (recording->levels.size() > 1)
         std::fprintf(stderr, "level %zu of %zu\n", verdict.level + 1, recording->levels.size());
-    std::printf("replay diverged at step %llu\n", static_cast<unsigned long long>(step));
+    std::printf("%s\n", replay::divergedLine(*recording, verdict).c_str());
     return 1;
 }

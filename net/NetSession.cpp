@@ -172,12 +172,13 @@ void NetSession::connect(const std::string& /*name*/, const std::string& hostAdd
     if (!host)
         return;  // the client host could not be made; the player stays alone
     m_hostName = cleanText(hostAddress, longestHostAddress);
-    if (enet_address_set_host(&address, hostAddress.c_str()) != 0) {
+    const HostAndPort target = splitHostAddress(hostAddress);
+    if (target.port == 0 || enet_address_set_host(&address, target.host.c_str()) != 0) {
         addDiagnostic("NET :: unknown host address " + m_hostName + "\n");
         addChatLine("*** Could not find " + m_hostName + ".");
         return;
     }
-    address.port = port;
+    address.port = target.port;
     if (peer)
         enet_peer_reset(peer);
     peer = enet_host_connect(host, &address, 2, 0);
@@ -193,6 +194,23 @@ void NetSession::connect(const std::string& /*name*/, const std::string& hostAdd
     m_connectDeadline = std::chrono::steady_clock::now() + connectWait;
     addDiagnostic("NET :: connecting to " + m_hostName + "\n");
     addChatLine("Connecting to " + m_hostName + "...");
+}
+
+NetSession::HostAndPort NetSession::splitHostAddress(const std::string& hostAddress)
+{
+    // "HOST" plays on the game's port; "HOST:PORT" reaches a host behind a
+    // forwarded port. A port that is no number from 1 to 65535 is 0.
+    const std::size_t colon = hostAddress.rfind(':');
+    if (colon == std::string::npos)
+        return {hostAddress, port};
+    const std::string digits = hostAddress.substr(colon + 1);
+    unsigned long value = 0;
+    const bool number = !digits.empty() && digits.size() <= 5 &&
+                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number)
+        value = std::stoul(digits);
+    return {hostAddress.substr(0, colon), number && value >= 1 && value <= 65535 ? static_cast<std::uint16_t>(value)
+                                                                                   : std::uint16_t{0}};
 }
 
 void NetSession::giveUpConnectingIfLate()

@@ -86,6 +86,13 @@ public:
     // seconds without an answer the client gives up and stays alone.
     void connect(const std::string& name, const std::string& hostAddress);
     bool connecting() const { return m_connecting; }
+    // The host address as typed: a name or number, and ":PORT" when the host
+    // is reached on another port than the game's own.
+    struct HostAndPort {
+        std::string host;
+        std::uint16_t port = 0;  // 0: not a port
+    };
+    static HostAndPort splitHostAddress(const std::string& hostAddress);
 
     // Leaves the game in an orderly way: says goodbye to every connection,
     // waits up to a second for the answers, then tears the session down.

@@ -19,6 +19,7 @@
 #include "world/RoundReplay.h"
 #include "world/Tutorial.h"
 #include "world/Recorder.h"
+#include "tests/ScriptedSession.h"
 
 namespace {
 
@@ -28,90 +29,6 @@ using replay::Recording;
 struct QuietOutput {
     QuietOutput() { testing::internal::CaptureStdout(); }
     ~QuietOutput() { testing::internal::GetCapturedStdout(); }
-};
-
-// Plays like a patient player with a mouse: throws at a microbe that is
-// still alive, and keeps the paddle under the bubble.
-void scriptedInput(GameField& f, GameState& ctx, int step, bool followBubble)
-{
-    if (followBubble && !f.bubbles.empty() && f.bubbles.back().body)
-        ctx.paddleTarget = f.bubbles.back().body->GetPosition().x * 30.f;
-    if (f.bubbleInPlay || f.throwBlocked || step % 30 != 0)
-        return;
-    for (const Microbe& m : f.pool.microbes) {
-        if (!m.body || m.bursting || m.dead || m.points == 0)
-            continue;
-        f.aimX = static_cast<int>(m.body->GetPosition().x * 30.f);
-        f.aimY = static_cast<int>(m.body->GetPosition().y * 30.f);
-        f.buttonPressed();
-        f.buttonReleased();
-        return;
-    }
-}
-
-// The scripted player's session in one mode: levels played one after the
-// other, with a pause in the menu part way through each (its rising bubbles
-// draw from the game's random source, and the player moves the pointer).
-struct Session {
-    explicit Session(int mode) : mode(mode)
-    {
-        resetPending = false;
-        ctx.difficulty = Casual;
-        ctx.settings.inputDevice = DeviceMouse;
-        ctx.settings.tutorialPlayed = 1;
-        ctx.settings.particles = true;
-        if (mode == ScreenCourse)
-            ctx.course.generate(2, 4660);
-        play = std::make_unique<replay::ModeField>(ctx, mode);
-        if (replay::ModeParts parts = play->parts(); parts.clean) {
-            // The dirt wiped so far, as a picture of the layer would show it.
-            parts.clean->countWith([this] {
-                cleaned = std::min<std::uint64_t>(cleaned + 90000, 623170);
-                return DirtCount{623170 - cleaned, 623170};
-            });
-        }
-        recorder.recording.mode = mode;
-        recorder.recording.gameVersion = ctx.localVersion;
-    }
-
-    // Plays up to the given steps per level, or until the levels are done.
-    void run(int levels, int stepsPerLevel)
-    {
-        GameField& f = play->field();
-        f.tap = &recorder;
-        for (int level = 0; level < levels; ++level) {
-            play->resetRound(ctx);
-            const replay::ModeParts parts = play->parts();
-            recorder.beginLevel(f, ctx, replay::tutorialStartOf(parts.tutorial), replay::measurePendingOf(parts.clean));
-            for (int step = 0; step < stepsPerLevel && recorder.active(); ++step) {
-                if (step == stepsPerLevel / 3)
-                    pauseInTheMenu();
-                if (parts.tutorial && parts.tutorial->toastShowing && step % 50 == 0)
-                    parts.tutorial->dismiss(ctx);
-                scriptedInput(f, ctx, step, followBubble);
-                f.Update(ctx, f.timeStep);
-            }
-            recorder.stop();
-            if (!resetPending)
-                break;
-        }
-        f.tap = nullptr;
-    }
-
-    void pauseInTheMenu()
-    {
-        for (int i = 0; i < 37; ++i)
-            randomRaw();
-        play->field().aimX = 100;
-        ctx.settings.particles = !ctx.settings.particles;
-    }
-
-    int mode;
-    GameState ctx;
-    std::unique_ptr<replay::ModeField> play;
-    replay::RoundRecorder recorder;
-    std::uint64_t cleaned = 0;
-    bool followBubble = true;
 };
 
 // The first step from `from` on that made a throw: a request is only ever
@@ -136,7 +53,7 @@ class EveryMode : public ::testing::TestWithParam<int> {};
 TEST_P(EveryMode, RecordedRoundsReplayToTheSameHashesAndScore)
 {
     std::optional<QuietOutput> quiet(std::in_place);
-    Session session(GetParam());
+    ScriptedSession session(GetParam());
     session.run(GetParam() == ScreenCourse ? 2 : 1, 5000);
     const Recording recorded = session.recorder.recording;
     const std::int32_t playedScore = session.ctx.score;
@@ -189,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
 TEST(Replay, AChangedInputDivergesAtTheFirstHashAfterIt)
 {
     std::optional<QuietOutput> quiet(std::in_place);
-    Session session(ScreenInfinite);
+    ScriptedSession session(ScreenInfinite);
     // A player who lets the bubble fall, so throws follow one another.
     session.followBubble = false;
     session.run(1, 1500);
@@ -216,7 +133,7 @@ TEST(Replay, WhatRandGivesChangesNothingAReplayDecides)
     // back the same whatever rand() gives.
     std::optional<QuietOutput> quiet(std::in_place);
     const MersenneTwister::State random = gameRandom().state();
-    Session session(ScreenInfinite);
+    ScriptedSession session(ScreenInfinite);
     GameField& f = session.play->field();
     f.tap = &session.recorder;
     session.play->resetRound(session.ctx);
@@ -264,7 +181,7 @@ TEST(Replay, WhatRandGivesChangesNothingAReplayDecides)
 TEST(Replay, DamagedTruncatedAndForeignFilesAreRefused)
 {
     std::optional<QuietOutput> quiet(std::in_place);
-    Session session(ScreenInfinite);
+    ScriptedSession session(ScreenInfinite);
     session.run(1, 400);
     quiet.reset();
     const std::string version = session.ctx.localVersion;

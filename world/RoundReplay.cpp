@@ -150,6 +150,8 @@ bool verifyLevel(const LevelRecording& level, int mode, Verdict& verdict)
         return false;
     }
     verdict.score = mode == ScreenCourse ? verdict.score + score : score;
+    verdict.levelThrows.push_back(ctx.throwCount);
+    verdict.levelPoints.push_back(score);
     return true;
 }
 
@@ -185,6 +187,19 @@ Verdict verify(const Recording& recording)
     }
     gameRandom().restore(random);
     return verdict;
+}
+
+std::uint64_t divergedStep(const Recording& recording, const Verdict& verdict)
+{
+    std::uint64_t step = verdict.divergedAt;
+    for (std::size_t i = 0; i < verdict.level && i < recording.levels.size(); ++i)
+        step += recording.levels[i].steps.size();
+    return step;
+}
+
+std::string divergedLine(const Recording& recording, const Verdict& verdict)
+{
+    return "replay diverged at step " + std::to_string(divergedStep(recording, verdict));
 }
 
 }  // namespace replay

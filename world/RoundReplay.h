@@ -80,10 +80,20 @@ struct Verdict {
     std::size_t level = 0;         // which level, from 0
     std::int64_t score = 0;
     std::vector<std::uint64_t> hashes;  // every hash the replay computed, in order
+    // Of every level that matched, in order: the throws and the points it
+    // ended with, as the replay counted them (never as the file says).
+    std::vector<std::int32_t> levelThrows;
+    std::vector<std::int32_t> levelPoints;
 };
 
 // Replays every level of the recording, each on a fresh field, and compares
 // every recorded hash, the final state and the final score.
 Verdict verify(const Recording& recording);
+
+// The step a failed verdict diverged at, counted over all the recording's
+// levels, as frothlet-replay reports it.
+std::uint64_t divergedStep(const Recording& recording, const Verdict& verdict);
+// "replay diverged at step N".
+std::string divergedLine(const Recording& recording, const Verdict& verdict);
 
 }  // namespace replay

@@ -2,12 +2,31 @@
 # sfml-audio or OpenGL, nor of the graphics classes that need an OpenGL
 # context: anything that links only the core then runs with no display and no
 # sound device. Run as: cmake -DNM=nm -DARCHIVE=libfrothlet_world.a -P CheckHeadless.cmake
+# The site server's library is held to the same rule (-DKNOWN names a symbol
+# it is known to use), and its sources (-DSOURCES) include nothing from the
+# floors that draw or play: app/, gfx/, audio/, screens/, frontend/.
+if(NOT KNOWN)
+  set(KNOWN "b2World::Step")
+endif()
+if(SOURCES)
+  file(GLOB_RECURSE sources ${SOURCES}/*.h ${SOURCES}/*.cpp)
+  set(upward "")
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^#include [\"<](app|gfx|audio|screens|frontend)/")
+    foreach(line IN LISTS includes)
+      string(APPEND upward "  ${source}: ${line}\n")
+    endforeach()
+  endforeach()
+  if(upward)
+    message(FATAL_ERROR "the site includes the window or sound floors:\n${upward}")
+  endif()
+endif()
 execute_process(COMMAND ${NM} -C --undefined-only ${ARCHIVE}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${ARCHIVE}")
 endif()
-if(NOT symbols MATCHES "b2World::Step")
+if(NOT symbols MATCHES "${KNOWN}")
   message(FATAL_ERROR "nm listed no symbol the core is known to use; is ${ARCHIVE} the core?")
 endif()
 

@@ -1,0 +1,107 @@
+// The game's web site: the message of the day and the latest version the
+// game fetches at start, the help, newsletter and update pages the menu
+// opens, and the leaderboard of the course of the day, which takes only
+// results whose recording replays exactly.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "site/DailyUpload.h"
+#include "site/LeaderboardStore.h"
+#include "site/RateLimit.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace site {
+
+// The paths the game asks for.
+inline constexpr const char* motdPath = "/demomotd.txt";
+inline constexpr const char* versionPath = "/demo.txt";
+inline constexpr const char* helpPath = "/frothlet/help.php";
+inline constexpr const char* newsletterPath = "/signup.php";
+inline constexpr const char* updatePath = "/frothlet/update.php";
+// POST a recording here; GET the day's best as text lines or JSON.
+inline constexpr const char* uploadPath = "/frothlet/daily";
+inline constexpr const char* boardTextPath = "/frothlet/daily.txt";
+inline constexpr const char* boardJsonPath = "/frothlet/daily.json";
+
+struct SiteConfig {
+    std::string bind = "127.0.0.1";
+    int port = 8080;
+    // SQLite file, used unless a PostgreSQL connection string is given.
+    std::string database = "frothlet-site.db";
+    std::string postgres;
+    int postgresConnections = 4;
+    // What the operator says: read from these files at every request, so an
+    // edit shows at once; the texts below when no file is named.
+    std::string motdFile;
+    std::string motdText;
+    std::string versionFile;
+    std::string latestVersion;
+    std::string helpFile;
+    std::string newsletterFile;
+    std::vector<std::string> downloads;  // "LABEL=URL" or a bare URL
+    std::string siteName = "Ombrelux";
+    // Limits.
+    std::size_t largestUpload = 4u << 20;
+    double uploadsPerMinute = 6;
+    double uploadBurst = 3;
+    double readsPerMinute = 1200;
+    double readBurst = 60;
+    int defaultTop = 10;
+    int largestTop = 100;
+    int threads = 16;
+    bool behindProxy = false;  // take the address from X-Forwarded-For
+    // The site's day; the UTC clock when unset (tests and benchmarks fix it).
+    std::optional<CalendarDate> today;
+};
+
+class SiteServer {
+public:
+    SiteServer(SiteConfig config, std::unique_ptr<LeaderboardStore> store);
+    ~SiteServer();
+    SiteServer(const SiteServer&) = delete;
+    SiteServer& operator=(const SiteServer&) = delete;
+
+    // Binds the address; port 0 takes a free port. False when it cannot.
+    bool bind();
+    int port() const { return m_port; }
+    // Serves until stop(); call from one thread.
+    bool run();
+    void stop();
+
+    // The result of an upload, as the POST answers it (for tests and the fuzzer).
+    UploadVerdict upload(const std::string& body, const std::string& name, const std::string& date,
+                         const std::string& address);
+    CalendarDate today() const;
+    LeaderboardStore& store() { return *m_store; }
+
+private:
+    void routes();
+    std::string clientAddress(const httplib::Request& req) const;
+    void board(const httplib::Request& req, httplib::Response& res, bool json);
+
+    SiteConfig m_config;
+    std::unique_ptr<LeaderboardStore> m_store;
+    std::unique_ptr<httplib::Server> m_http;
+    RateLimit m_uploads;
+    RateLimit m_reads;
+    std::string m_helpPage;
+    int m_port = 0;
+};
+
+// The day's board as text: one line per player, "PLACE<TAB>NAME<TAB>THROWS
+// <TAB>POINTS<TAB>DIFFICULTY".
+std::string boardText(const std::vector<DailyEntry>& entries);
+std::string boardJson(const std::string& date, const std::vector<DailyEntry>& entries);
+
+}  // namespace site

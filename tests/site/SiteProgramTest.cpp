@@ -1,0 +1,87 @@
+// The frothlet-site program itself: its help says everything an operator
+// sets, and it serves until it is told to stop.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <csignal>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(SiteProgram, HelpNamesEveryOptionAndPath)
+{
+    FILE* out = popen(FROTHLET_SITE_BINARY " --help", "r");
+    ASSERT_TRUE(out);
+    std::string help;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        help.append(buffer, n);
+    EXPECT_EQ(pclose(out), 0);
+    for (const char* word : {"--port", "--bind", "127.0.0.1", "--database", "--postgres", "--motd", "--motd-file",
+                             "--latest-version", "--download", "--help-page", "--max-upload", "--uploads-per-minute",
+                             "--reads-per-minute", "--today", "--behind-proxy", "/demomotd.txt", "/demo.txt",
+                             "/frothlet/help.php", "/signup.php", "/frothlet/update.php", "/frothlet/daily",
+                             "not today's course", "too large", "HTTPS"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(SiteProgram, ServesOnTheAskedAddressAndStopsOnTerm)
+{
+    const std::string dir = std::filesystem::temp_directory_path() / ("frothlet-site-run-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string log = dir + "/log";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(log.c_str(), "w", stderr);
+        execl(FROTHLET_SITE_BINARY, "frothlet-site", "--port", "0", "--database", (dir + "/board.db").c_str(),
+              "--motd", "Welcome to the slide", nullptr);
+        _exit(127);
+    }
+    // The log names the port once the site listens.
+    std::smatch found;
+    const std::regex listening("listening on 127\\.0\\.0\\.1 port ([0-9]+)");
+    std::string text;
+    for (int tries = 0; tries < 6000 && !std::regex_search(text, found, listening); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = readAll(log);
+        ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the site ended: " << text;
+    }
+    ASSERT_TRUE(std::regex_search(text, found, listening)) << text;
+    httplib::Client client("127.0.0.1", std::stoi(found[1]));
+    const httplib::Result motd = client.Get("/demomotd.txt");
+    ASSERT_TRUE(motd);
+    EXPECT_EQ(motd->body, "Welcome to the slide");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/board.db"));
+
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(log);
+    EXPECT_NE(readAll(log).find("frothlet-site: stopped"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SiteProgram, RefusesABadOptionWithAHint)
+{
+    EXPECT_EQ(WEXITSTATUS(std::system(FROTHLET_SITE_BINARY " --port 99999 2>/dev/null")), 2);
+    EXPECT_EQ(WEXITSTATUS(std::system(FROTHLET_SITE_BINARY " --no-such-thing 2>/dev/null")), 2);
+}
+
+}  // namespace
