@@ -569,7 +569,7 @@ void NetSession::onPlayerName(sf::Packet& in)
     else if (playerNames.size() < mostPlayerNames)
         playerNames.push_back(name);
     if (index < 4 && context)
-        context->netSeats[static_cast<std::size_t>(index)].device = index == token ? localDevice : remoteDevice;
+        context->netSeats[static_cast<std::size_t>(index)].device = index == heldSeat() ? localDevice : remoteDevice;
     addDiagnostic("player: " + name + "[" + std::to_string(index) + "]\n");
 }
 

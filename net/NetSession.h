@@ -85,7 +85,10 @@ public:
     // The pump sends the join message when the host answers; after five
     // seconds without an answer the client gives up and stays alone.
     void connect(const std::string& name, const std::string& hostAddress);
-    bool connecting() const { return m_connecting; }
+
+    // The seat this game plays: the server's is 0, a client's is the one its
+    // welcome gave it. A client not (yet) welcomed holds no seat: -1.
+    std::int32_t heldSeat() const { return (isHost || active) && token >= 0 && token < 4 ? token : -1; }
     // The host address as typed: a name or number, and ":PORT" when the host
     // is reached on another port than the game's own.
     struct HostAndPort {

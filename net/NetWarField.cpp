@@ -68,8 +68,10 @@ void NetWarField::networkPhase(GameState& ctx)
             else
                 net.joinLobby();
         }
-        if (net.token >= 0 && net.token < 4)
-            ctx.netSeats[static_cast<std::size_t>(net.token)].device = net.localDevice;
+        // A client learns its seat from the welcome (which sets its device);
+        // until then it drives no seat at all.
+        if (net.heldSeat() >= 0)
+            ctx.netSeats[static_cast<std::size_t>(net.heldSeat())].device = net.localDevice;
         markOwnership(!net.isHost);
         return;
     }
@@ -190,8 +192,9 @@ void NetWarField::afterStep(GameState& ctx)
     if (net.sendCounter < net.sendThreshold || !net.started)
         return;
     if (!net.isHost) {
-        if (net.token >= 0 && net.token < seatCount && !warBodies[static_cast<std::size_t>(net.token)].out) {
-            const Seat& seat = ctx.netSeats[static_cast<std::size_t>(net.token)];
+        const std::int32_t held = net.heldSeat();
+        if (held >= 0 && held < seatCount && !warBodies[static_cast<std::size_t>(held)].out) {
+            const Seat& seat = ctx.netSeats[static_cast<std::size_t>(held)];
             net.sendAim(seat.aimX, seat.aimY);
         }
         return;

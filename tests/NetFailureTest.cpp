@@ -19,6 +19,7 @@
 #include <SFML/System/String.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/PrivateLoopback.h"
 #include "state/GameState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
@@ -175,6 +176,7 @@ struct Machine {
 
 class NetFailure : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { testsupport::usePrivateLoopback("NetFailure"); }
     void SetUp() override
     {
         resetPending = false;
@@ -324,6 +326,16 @@ TEST_F(NetFailure, APeerSilentForFiveSecondsIsLostEvenWhenENetWouldWaitLonger)
 TEST_F(NetFailure, ConnectingToNobodyNeverHoldsAStepAndGivesUpAfterFiveSeconds)
 {
     Machine client("Eve", false);
+    // Not welcomed, the client holds no seat: its device drives none of
+    // them, least of all the host's seat 0 in its own empty lobby.
+    const auto drivesNoSeat = [&] {
+        for (const Seat& seat : client.ctx->netSeats)
+            if (seat.device == client.ctx->net.localDevice)
+                return false;
+        return true;
+    };
+    client.step();
+    EXPECT_TRUE(drivesNoSeat()) << "the first step took a seat before any welcome";
     double slowest = 0.0;
     const auto began = Clock::now();
     const bool gaveUp = stepUntil(
@@ -345,6 +357,7 @@ TEST_F(NetFailure, ConnectingToNobodyNeverHoldsAStepAndGivesUpAfterFiveSeconds)
     EXPECT_NE(output().find("NET :: could not reach 127.0.0.1\n"), std::string::npos);
     EXPECT_FALSE(client.ctx->net.active);
     EXPECT_EQ(client.arena->netStep, NetWarField::lobbyStep) << "the player stays in the lobby";
+    EXPECT_TRUE(drivesNoSeat());
 
     // A name that does not resolve says so at once.
     Machine lost("Eve", false);

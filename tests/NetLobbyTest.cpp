@@ -16,6 +16,7 @@
 #include <SFML/System/String.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/PrivateLoopback.h"
 #include "state/GameState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
@@ -36,6 +37,7 @@ bool contains(const std::deque<std::string>& lines, const std::string& line)
 
 class NetLobby : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { testsupport::usePrivateLoopback("NetLobby"); }
     void SetUp() override
     {
         resetPending = false;

@@ -12,6 +12,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "tests/PrivateLoopback.h"
 #include "state/GameState.h"
 #include "state/Globals.h"
 #include "net/NetWarField.h"
@@ -28,6 +29,7 @@ struct Machine {
 
 class NetWar : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { testsupport::usePrivateLoopback("NetWar"); }
     void SetUp() override
     {
         resetPending = false;

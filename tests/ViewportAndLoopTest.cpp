@@ -1,11 +1,14 @@
 // The 4:3 picture in any window, the pointer mapped back to the logical area,
 // and the screen loop that hands the window from screen to screen.
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 
 #include "app/GameContext.h"
 #include "state/Globals.h"
@@ -13,6 +16,7 @@
 #include "state/Viewport.h"
 #include "app/cScreen.h"
 #include "gfx/GraphicsResources.h"
+#include "screens/GameScreen.h"
 
 namespace {
 
@@ -215,6 +219,61 @@ TEST_F(ScreenLoop, QuitWhileResetPendingSkipsTheReset)
     run();
     EXPECT_EQ(game.resets + menu.resets + title.resets, 0);
     EXPECT_TRUE(resetPending);
+}
+
+// --- the frame-time cap ---------------------------------------------------
+
+// The Infinite screen in a real window, noting the field's step count at every
+// frame it draws. One frame stalls for half a second, as a machine busy with
+// something else would; the window closes after a few more frames.
+class StallingInfinite : public screen_3 {
+public:
+    using screen_3::screen_3;
+
+    static constexpr int stallFrame = 3;
+    static constexpr int lastFrame = 8;
+
+    std::vector<int> stepsAtFrame;
+
+protected:
+    void drawAfterMicrobes(sf::RenderTarget&, GraphicsResources&, GameContext& ctx) override
+    {
+        stepsAtFrame.push_back(field.stepCount);
+        const int frame = static_cast<int>(stepsAtFrame.size());
+        if (frame == stallFrame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (frame == lastFrame)
+            ctx.window->close();
+    }
+};
+
+TEST(FrameCap, AHalfSecondStallInTheScreensFrameRunsAtMostTwoSteps)
+{
+    resetPending = false;
+    GameContext ctx;
+    ctx.settings.autoPause = false;  // the test window may never have the focus
+    sf::RenderWindow window(sf::VideoMode(1024, 768), "Frothlet", sf::Style::Titlebar);
+    ctx.window = &window;
+    ctx.viewport = sf::FloatRect(0.f, 0.f, 1.f, 1.f);
+    GraphicsResources gfx(1024, 768);
+    testing::internal::CaptureStdout();
+    gfx.load(ctx.resourceDir);
+    StallingInfinite game(ctx);
+    game.Reset(ctx);
+    const int next = game.Run(gfx, ctx);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(next, -1) << "the closed window ends the screen";
+    ASSERT_EQ(game.stepsAtFrame.size(), static_cast<std::size_t>(StallingInfinite::lastFrame));
+    // The frame after the stall is handed at most 0.025 s: with what the last
+    // frame carried (under one step) that is two steps, never thirty.
+    const std::size_t stall = StallingInfinite::stallFrame - 1;
+    const int afterStall = game.stepsAtFrame[stall + 1] - game.stepsAtFrame[stall];
+    EXPECT_GE(afterStall, 1) << "the stalled time counts, up to the cap";
+    EXPECT_LE(afterStall, 2);
+    for (std::size_t f = 1; f < game.stepsAtFrame.size(); ++f)
+        EXPECT_LE(game.stepsAtFrame[f] - game.stepsAtFrame[f - 1], 2) << "frame " << f + 1;
+    resetPending = false;
 }
 
 }  // namespace

@@ -126,9 +126,14 @@ TEST_F(WarFieldTest, TheBubbleComesOnlyAsGoFadesAndFliesWithoutGravity)
     step(5);
     EXPECT_NEAR(bubble->GetLinearVelocity().Length(), speed, 0.05f * speed);
 
-    // One bubble a round, however long it flies.
-    step(600);
-    EXPECT_LE(field->bubbles.size(), 1u);
+    // One bubble a round, however long it flies: never a second, and never
+    // none while the round goes on.
+    for (int i = 0; i < 600; ++i) {
+        step();
+        ASSERT_TRUE(field->bubbleInPlay) << "step " << i;
+        ASSERT_EQ(field->bubbles.size(), 1u) << "step " << i;
+    }
+    EXPECT_EQ(field->bubbles.front().body, bubble) << "still the bubble the round began with";
 }
 
 TEST_F(WarFieldTest, PaddlesCircleTheirCornersTowardsTheAimBeforeTheBubbleComes)

@@ -1,10 +1,6 @@
 #include "Harness.h"
 
 #include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,26 +67,6 @@ LaunchOptions windowed()
     LaunchOptions options;
     options.settings = windowedSettings();
     return options;
-}
-
-bool privateLoopback()
-{
-    static const bool isolated = [] {
-        if (unshare(CLONE_NEWNET) != 0)
-            return false;
-        // A new network namespace starts with its loopback interface down.
-        const int s = socket(AF_INET, SOCK_DGRAM, 0);
-        if (s < 0)
-            return false;
-        ifreq request{};
-        std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
-        bool up = ioctl(s, SIOCGIFFLAGS, &request) == 0;
-        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-        up = up && ioctl(s, SIOCSIFFLAGS, &request) == 0;
-        close(s);
-        return up;
-    }();
-    return isolated;
 }
 
 int runCommand(const std::vector<std::string>& argv, std::string* output)

@@ -9,6 +9,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include "../PrivateLoopback.h"
+
 namespace e2e {
 
 struct LaunchOptions {
@@ -69,10 +71,8 @@ private:
 };
 
 // Moves this test run, and every game it starts from now on, onto a
-// loopback interface of its own, so that games of other runs on the same
-// machine cannot answer on the game's fixed port. False when the system does
-// not allow it; the tests then share the machine's loopback.
-bool privateLoopback();
+// loopback interface of its own (tests/PrivateLoopback.h).
+using testsupport::privateLoopback;
 
 // Runs a command line without a shell, returns its exit status.
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr);

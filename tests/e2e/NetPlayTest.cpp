@@ -206,23 +206,23 @@ TEST_F(NetPlay, ConnectingToNobodyKeepsTheWindowDrawing)
     ASSERT_NE(guest.window(), 0ul);
     guest.pause(500ms);
     enterNetworkGame(guest, 4);
-    // The local paddle follows the pointer while the connect waits.
-    const sf::IntRect paddleArea{0, 60, 260, 260};
-    guest.moveMouse(900, 120);
-    guest.pause(400ms);
-    const sf::Image before = guest.screenshot();
-    guest.moveMouse(120, 700);
-    guest.pause(400ms);
-    const sf::Image after = guest.screenshot();
-    int changed = 0;
-    for (int y = paddleArea.top; y < paddleArea.top + paddleArea.height; ++y)
-        for (int x = paddleArea.left; x < paddleArea.left + paddleArea.width; ++x)
-            changed += before.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) !=
-                               after.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))
-                           ? 1
-                           : 0;
-    EXPECT_GT(changed, 500) << "frames go on while connecting";
-    after.saveToFile(guest.directory() + "/connecting.png");
+    // The lobby takes keys and draws while the connect waits: a chat line
+    // typed now shows at once. (Until a welcome the guest holds no seat, so
+    // the pointer steers no paddle.)
+    const int quiet = textPixels(guest.screenshot(), chatArea);
+    guest.bringToFront();
+    guest.key("Return");
+    for (const char* k : {"h", "e", "l", "l", "o"})
+        guest.key(k);
+    sf::Image typing;
+    for (int look = 0; look < 50; ++look) {
+        typing = guest.screenshot();
+        if (textPixels(typing, chatArea) > quiet + 60)
+            break;
+        guest.pause(100ms);
+    }
+    typing.saveToFile(guest.directory() + "/connecting.png");
+    EXPECT_GT(textPixels(typing, chatArea), quiet + 60) << "frames go on while connecting";
     EXPECT_TRUE(guest.waitForOutput("NET :: could not reach 127.0.0.1\n", 8s));
     guest.pause(300ms);
     guest.screenshot().saveToFile(guest.directory() + "/could_not_reach.png");
