@@ -332,10 +332,85 @@ void Menu::keepDailyResult()
 {
     // Coming back from the last level of the day's course: its result goes
     // to the file when it beats the day's best. Offering it again is harmless.
-    if (const std::optional<DailyResult> result = dailyResultOf(m_ctx.course))
+    if (const std::optional<DailyResult> result = dailyResultOf(m_ctx.course)) {
         offerDailyResult(dailyBestPath(), *result);
-    if (!m_ctx.course.dailyDate().empty())
+        sendDailyCourse();
+    }
+    const std::string date = m_ctx.course.dailyDate();
+    if (!date.empty()) {
         m_dailyBest = readDailyBest(dailyBestPath());
+        if (m_dailyBoardDate != date && m_boardFetchDate != date)
+            fetchDailyBoard();
+    }
+}
+
+void Menu::fetchDailyBoard()
+{
+    const std::string date = m_ctx.course.dailyDate();
+    if (web::siteHost().empty() || date.empty())
+        return;
+    m_boardFetchDate = date;
+    const web::FetchTarget target = web::siteTarget("/frothlet/daily.txt?top=5&date=" + date);
+    // A failed fetch changes nothing, as with the message of the day.
+    m_boardFetch = std::make_unique<web::Pending>([target] {
+        const std::optional<std::string> body = web::fetch(target);
+        return body ? "ok\n" + *body : std::string();
+    });
+}
+
+void Menu::sendDailyCourse()
+{
+    // Each finished course of the day goes to the site once, as recorded.
+    if (web::siteHost().empty() || m_ctx.course.generation == m_sentCourse)
+        return;
+    m_sentCourse = m_ctx.course.generation;
+    const std::optional<std::string> recording = replay::readFile(m_ctx.settingsPrefix + replay::lastRoundFile);
+    if (!recording) {
+        say("Daily course not sent: no recording\n");
+        return;
+    }
+    std::string name = NetSession::cleanText(m_ctx.settings.playerName, NetSession::longestName);
+    if (name.find_first_not_of(' ') == std::string::npos)
+        name = "Player";
+    web::FetchTarget target = web::siteTarget("/frothlet/daily?name=" + web::queryValue(name) +
+                                              "&date=" + m_ctx.course.dailyDate());
+    target.answerTimeout = std::chrono::seconds(20);
+    m_dailyUpload = std::make_unique<web::Pending>([target, body = *recording] {
+        const std::optional<web::Answer> answer = web::exchange(target, "POST", body);
+        if (!answer)
+            return std::string("Daily course not sent: no answer from the site\n");
+        const std::string line = answer->body.substr(0, answer->body.find('\n'));
+        if (answer->status != 201)
+            return "Daily course not sent: " + std::to_string(answer->status) + " " + line + "\n";
+        return "Daily course sent: " + line + "\n";
+    });
+}
+
+void Menu::pollSite()
+{
+    if (m_dailyUpload) {
+        if (const std::optional<std::string> line = m_dailyUpload->take()) {
+            m_dailyUpload.reset();
+            say(*line);
+            fetchDailyBoard();
+        }
+    }
+    if (m_boardFetch) {
+        if (const std::optional<std::string> answer = m_boardFetch->take()) {
+            m_boardFetch.reset();
+            if (answer->rfind("ok\n", 0) == 0) {
+                m_dailyBoardDate = m_boardFetchDate;
+                m_dailyBoard = web::dailyBoardLines(answer->substr(3));
+            }
+            m_boardFetchDate.clear();
+        }
+    }
+}
+
+bool Menu::dailyBoardShown() const
+{
+    const std::string date = m_ctx.course.dailyDate();
+    return !date.empty() && date == m_dailyBoardDate;
 }
 
 std::string Menu::dailyBestLine() const
@@ -494,6 +569,7 @@ int Menu::perform(int itemIndex, bool leftButton)
         m_ctx.course.generateDaily(todayUtc());
         m_ctx.restartRequested = true;
         m_dailyBest = readDailyBest(dailyBestPath());
+        fetchDailyBoard();
         break;
     case ActionCourseCode: editor.beginTextEntry(LineEditor::CourseCode); break;
     case ActionRounds: changeRounds(leftButton); break;
@@ -671,6 +747,7 @@ Menu::StepResult Menu::step()
 {
     StepResult result;
     serviceNetwork();
+    pollSite();
     m_ctx.audio.fadeStep();
     m_ctx.audio.nextTrackIfEnding();
     switch (state) {

@@ -6,6 +6,8 @@
 // over in GameContext.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 
 #include "state/RequestedPage.h"
 #include "frontend/MenuItems.h"
+#include "frontend/WebSite.h"
 #include "world/DailyBest.h"
 #include "world/Particles.h"
 
@@ -92,6 +95,11 @@ public:
     bool showsCoursePanel() const;
     // The line under the course panel while the course of the day is laid.
     std::string dailyBestLine() const;
+    // The day's best players from the site, one line each, while the course
+    // of that day is laid; empty with no site or before the site answered.
+    const std::vector<std::string>& dailyBoard() const { return m_dailyBoard; }
+    // The site answered for the course of the day that is laid.
+    bool dailyBoardShown() const;
     bool showsCleanPanel() const;
     // Nothing on the page moves: no bubble in view, no slide, fade or caret.
     // The picture then changes only with input.
@@ -115,6 +123,14 @@ private:
     std::vector<MenuPage> m_pages;
     std::string m_coinsLine;
     std::optional<DailyResult> m_dailyBest;
+    // The site's board of the day and the finished course sent to it, both
+    // fetched in the background; the frame only picks up what has arrived.
+    std::unique_ptr<web::Pending> m_boardFetch;
+    std::string m_boardFetchDate;
+    std::vector<std::string> m_dailyBoard;
+    std::string m_dailyBoardDate;
+    std::unique_ptr<web::Pending> m_dailyUpload;
+    std::uint32_t m_sentCourse = 0;
 
     void openPage(int number, bool rememberPrevious);
     void startLeaving();
@@ -136,4 +152,7 @@ private:
     void toggle(bool& flag);
     std::string dailyBestPath() const;
     void keepDailyResult();
+    void fetchDailyBoard();
+    void sendDailyCourse();
+    void pollSite();
 };

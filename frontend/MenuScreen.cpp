@@ -263,6 +263,25 @@ void screen_1::drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx,
         m_text.setString(menu.dailyBestLine());
         m_text.setPosition(540.f, 699.f);
         target.draw(m_text);
+        if (menu.dailyBoardShown()) {
+            // The site's best of the day, beside the totals.
+            m_text.setCharacterSize(14);
+            m_text.setString("Top of the day (throws / points)");
+            m_text.setPosition(740.f, 600.f);
+            target.draw(m_text);
+            m_text.setCharacterSize(13);
+            const std::vector<std::string>& board = menu.dailyBoard();
+            if (board.empty()) {
+                m_text.setString("nobody yet: be the first");
+                m_text.setPosition(748.f, 617.f);
+                target.draw(m_text);
+            }
+            for (std::size_t i = 0; i < board.size(); ++i) {
+                m_text.setString(sf::String::fromUtf8(board[i].begin(), board[i].end()));
+                m_text.setPosition(748.f, 617.f + 14.f * static_cast<float>(i));
+                target.draw(m_text);
+            }
+        }
     }
     m_text.setCharacterSize(18);
     m_text.setString(course.restarted ? "Course Restarted * No Share Code" : "Course Code: " + course.code());

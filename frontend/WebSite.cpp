@@ -11,22 +11,15 @@
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/SocketSelector.hpp>
 #include <SFML/Network/TcpSocket.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include "app/GameContext.h"
 #include "app/platform.h"
-
-#ifndef FROTHLET_SITE_HOST
-#define FROTHLET_SITE_HOST ""
-#endif
+#include "state/PercentEncode.h"
 
 namespace web {
 
 const char* const siteName = "Ombrelux";
-
-std::string siteHost()
-{
-    return FROTHLET_SITE_HOST;
-}
 
 std::string pageUrl(const std::string& path)
 {
@@ -49,20 +42,7 @@ std::string fileUrl(const std::string& path)
 {
     std::error_code ignored;
     const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (const char ch : absolute) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            url += ch;
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + percentEncoded(absolute, "/");
 }
 
 std::string helpUrl(const std::string& resourceDir)
@@ -94,15 +74,22 @@ sf::Time until(std::chrono::steady_clock::time_point deadline)
     return sf::milliseconds(static_cast<sf::Int32>(std::max<std::int64_t>(left.count(), 0)));
 }
 
-// The body of an HTTP answer whose status is 200.
-std::optional<std::string> okBody(const std::string& answer)
+// The status and body of an HTTP answer.
+std::optional<Answer> parseAnswer(const std::string& answer)
 {
     const std::size_t headerEnd = answer.find("\r\n\r\n");
     const std::size_t space = answer.find(' ');
     if (answer.rfind("HTTP/", 0) != 0 || headerEnd == std::string::npos || space == std::string::npos ||
-        answer.compare(space + 1, 3, "200") != 0)
+        space + 4 > headerEnd)
         return std::nullopt;
-    std::string body = answer.substr(headerEnd + 4);
+    Answer parsed;
+    for (int i = 1; i <= 3; ++i) {
+        const char digit = answer[space + static_cast<std::size_t>(i)];
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        parsed.status = parsed.status * 10 + (digit - '0');
+    }
+    parsed.body = answer.substr(headerEnd + 4);
     // Honour a Content-Length when there is one.
     std::string headers = answer.substr(0, headerEnd);
     std::transform(headers.begin(), headers.end(), headers.begin(),
@@ -110,15 +97,15 @@ std::optional<std::string> okBody(const std::string& answer)
     const std::size_t length = headers.find("\r\ncontent-length:");
     if (length != std::string::npos) {
         const unsigned long long n = std::strtoull(headers.c_str() + length + 17, nullptr, 10);
-        if (n < body.size())
-            body.resize(static_cast<std::size_t>(n));
+        if (n < parsed.body.size())
+            parsed.body.resize(static_cast<std::size_t>(n));
     }
-    return body;
+    return parsed;
 }
 
 }  // namespace
 
-std::optional<std::string> fetch(const FetchTarget& target)
+std::optional<Answer> exchange(const FetchTarget& target, const std::string& method, const std::string& body)
 {
     if (target.host.empty())
         return std::nullopt;
@@ -130,10 +117,24 @@ std::optional<std::string> fetch(const FetchTarget& target)
     if (socket.connect(address, target.port, sf::milliseconds(static_cast<sf::Int32>(target.timeout.count()))) !=
         sf::Socket::Done)
         return std::nullopt;
-    const std::string request = "GET " + target.path + " HTTP/1.0\r\nHost: " + target.host +
-                                "\r\nUser-Agent: Frothlet\r\nConnection: close\r\n\r\n";
-    if (socket.send(request.data(), request.size()) != sf::Socket::Done)
-        return std::nullopt;
+    std::string request = method + " " + target.path + " HTTP/1.0\r\nHost: " + target.host +
+                          "\r\nUser-Agent: Frothlet\r\nConnection: close\r\n";
+    if (method != "GET")
+        request += "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    // Sending never waits past the deadline either.
+    socket.setBlocking(false);
+    for (std::size_t sent = 0; sent < request.size();) {
+        std::size_t now = 0;
+        const sf::Socket::Status status = socket.send(request.data() + sent, request.size() - sent, now);
+        sent += now;
+        if (status == sf::Socket::Disconnected || status == sf::Socket::Error ||
+            std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        if (status == sf::Socket::Partial || status == sf::Socket::NotReady)
+            sf::sleep(sf::milliseconds(1));
+    }
+    socket.setBlocking(true);
 
     // Read until the site closes the connection, never past the deadline.
     sf::SocketSelector selector;
@@ -154,7 +155,15 @@ std::optional<std::string> fetch(const FetchTarget& target)
         if (answer.size() > largestAnswer)
             return std::nullopt;
     }
-    return okBody(answer);
+    return parseAnswer(answer);
+}
+
+std::optional<std::string> fetch(const FetchTarget& target)
+{
+    const std::optional<Answer> answer = exchange(target, "GET", "");
+    if (!answer || answer->status != 200)
+        return std::nullopt;
+    return answer->body;
 }
 
 std::string messageOfTheDay(const std::string& body)
@@ -196,14 +205,82 @@ void TaskVer(std::string* latestVersion, const FetchTarget& target)
         *latestVersion = versionFromBody(*body);
 }
 
+FetchTarget targetOf(const std::string& hostAndPort, const std::string& path)
+{
+    FetchTarget target{hostAndPort, 80, path};
+    const std::size_t colon = hostAndPort.rfind(':');
+    if (colon != std::string::npos && hostAndPort.find(':') == colon) {
+        const unsigned long port = std::strtoul(hostAndPort.c_str() + colon + 1, nullptr, 10);
+        target.host = hostAndPort.substr(0, colon);
+        target.port = port > 0 && port < 65536 ? static_cast<unsigned short>(port) : 80;
+    }
+    return target;
+}
+
+FetchTarget siteTarget(const std::string& path)
+{
+    return targetOf(siteHost(), path);
+}
+
 FetchTarget messageTarget()
 {
-    return {siteHost(), 80, "/demomotd.txt"};
+    return siteTarget("/demomotd.txt");
 }
 
 FetchTarget versionTarget()
 {
-    return {siteHost(), 80, "/demo.txt"};
+    return siteTarget("/demo.txt");
+}
+
+std::string queryValue(const std::string& text)
+{
+    return percentEncoded(text);
+}
+
+std::vector<std::string> dailyBoardLines(const std::string& body)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < body.size() && lines.size() < 5) {
+        const std::size_t end = std::min(body.find('\n', from), body.size());
+        std::vector<std::string> fields;
+        for (std::size_t at = from; at <= end;) {
+            const std::size_t tab = std::min(body.find('\t', at), end);
+            fields.push_back(body.substr(at, tab - at));
+            at = tab + 1;
+        }
+        from = end + 1;
+        if (fields.size() < 4)
+            continue;
+        std::string name = fields[1].substr(0, 16);
+        // Never end on half a letter.
+        std::size_t lead = name.size();
+        while (lead > 0 && (static_cast<unsigned char>(name[lead - 1]) & 0xc0) == 0x80)
+            --lead;
+        if (lead > 0) {
+            const auto first = static_cast<unsigned char>(name[lead - 1]);
+            const std::size_t length = first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : first >= 0xc0 ? 2 : 1;
+            if (lead - 1 + length > name.size())
+                name.erase(lead - 1);
+        }
+        lines.push_back(fields[0] + ". " + name + "  " + fields[2] + " / " + fields[3]);
+    }
+    return lines;
+}
+
+Pending::Pending(std::function<std::string()> job) : m_shared(std::make_shared<Shared>())
+{
+    std::thread([shared = m_shared, job = std::move(job)] {
+        std::string result = job();
+        const std::lock_guard lock(shared->mutex);
+        shared->result = std::move(result);
+    }).detach();
+}
+
+std::optional<std::string> Pending::take()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return std::exchange(m_shared->result, std::nullopt);
 }
 
 StartupFetches::StartupFetches(const FetchTarget& motd, const FetchTarget& version)

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct GameContext;
 
@@ -29,8 +31,12 @@ struct FetchTarget {
     std::chrono::milliseconds answerTimeout{10000};
 };
 
-// The configured site's host; empty when the game was built without one.
+// The configured site's host, with ":port" when it has one; empty when the
+// game was built without a site.
 std::string siteHost();
+// The same as a target of the given path: the host, and the port (80 unless
+// the host names another).
+FetchTarget siteTarget(const std::string& path);
 // The name that signs the message of the day.
 extern const char* const siteName;
 
@@ -52,6 +58,35 @@ extern const char* const helpFileName;
 // A GET request (HTTP/1.0). Answers the body when the status is 200, nothing
 // otherwise, and nothing when the site does not answer in time.
 std::optional<std::string> fetch(const FetchTarget& target);
+
+struct Answer {
+    int status = 0;
+    std::string body;
+};
+// One request (HTTP/1.0) with a body for any method but GET; the status and
+// body of the answer, or nothing when the site does not answer in time.
+std::optional<Answer> exchange(const FetchTarget& target, const std::string& method, const std::string& body);
+
+// A value for a query string: every byte but letters, digits and "-._~"
+// percent-encoded.
+std::string queryValue(const std::string& text);
+
+// Work done on a thread of its own, such as an exchange with the site; its
+// result is taken once, when it is there, and the frame never waits for it.
+// A job that outlives its Pending still finishes somewhere safe.
+class Pending {
+public:
+    explicit Pending(std::function<std::string()> job);
+    // The result, once; nothing while the job runs or after it was taken.
+    std::optional<std::string> take();
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::optional<std::string> result;
+    };
+    std::shared_ptr<Shared> m_shared;
+};
 
 // "A Message from <site>:" and a blank line before the fetched text.
 std::string messageOfTheDay(const std::string& body);
@@ -96,9 +131,15 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
+// The site's board of the day ("PLACE<TAB>NAME<TAB>THROWS<TAB>POINTS<TAB>
+// DIFFICULTY" a line) as the course panel shows it: "1. NAME  THROWS / POINTS",
+// at most five lines; lines of another shape are left out.
+std::vector<std::string> dailyBoardLines(const std::string& body);
+
 // The two default targets: "demomotd.txt" and "demo.txt" on the site.
 FetchTarget messageTarget();
 FetchTarget versionTarget();
+FetchTarget targetOf(const std::string& hostAndPort, const std::string& path);
 
 // The longest the start of the game waits for both fetches together.
 constexpr std::chrono::seconds startupFetchBudget{3};

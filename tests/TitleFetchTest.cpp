@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,7 +108,8 @@ private:
             if (client.answered || client.request.find("\r\n\r\n") == std::string::npos)
                 continue;
             const std::string line = client.request.substr(0, client.request.find("\r\n"));
-            const std::string path = line.substr(4, line.rfind(' ') - 4);
+            const std::size_t start = line.find(' ') + 1;
+            const std::string path = line.substr(start, line.rfind(' ') - start);
             {
                 const std::lock_guard lock(m_mutex);
                 m_paths.push_back(path);
@@ -260,3 +262,44 @@ TEST(TitleFetch, WithoutASiteNothingIsFetchedOrOpened)
 }
 
 }  // namespace
+
+// The exchanges with the site beyond the start: a recording sent with POST
+// gets the site's own status and line back, and the board of the day reads
+// as the course panel shows it.
+TEST(SiteExchange, APostGetsTheSitesStatusAndLine)
+{
+    const std::string path = "/frothlet/daily?name=" + web::queryValue("Ana B\x01") + "&date=2026-12-13";
+    EXPECT_EQ(path, "/frothlet/daily?name=Ana%20B%01&date=2026-12-13");
+    TinyHttpServer server({{path, {422, "not today's course\n"}}});
+    ASSERT_TRUE(server.listening());
+    const std::optional<web::Answer> answer = web::exchange(server.target(path), "POST", std::string(70000, 'r'));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 422);
+    EXPECT_EQ(answer->body, "not today's course\n");
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{path});
+}
+
+TEST(SiteExchange, HostsWithPortsAndTheBoardOfTheDay)
+{
+    struct Target {
+        const char* configured;
+        const char* host;
+        unsigned short port;
+    };
+    for (const Target& t : {Target{"127.0.0.1:8123", "127.0.0.1", 8123}, Target{"games.example.org", "games.example.org", 80},
+                            Target{"example.org:0", "example.org", 80}, Target{"example.org:99999", "example.org", 80}}) {
+        const web::FetchTarget target = web::targetOf(t.configured, "/demo.txt");
+        EXPECT_EQ(target.host, t.host) << t.configured;
+        EXPECT_EQ(target.port, t.port) << t.configured;
+        EXPECT_EQ(target.path, "/demo.txt");
+    }
+    const std::string body = "1\tAna\t11\t5625\tHard\n2\tA very long name indeed\t12\t40\tCasual\n"
+                             "broken line\n3\tZoe"
+                             "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\t13\t1\tNormal\n"
+                             "4\td\t1\t1\tHard\n5\te\t1\t1\tHard\n6\tf\t1\t1\tHard\n";
+    EXPECT_EQ(web::dailyBoardLines(body),
+              (std::vector<std::string>{"1. Ana  11 / 5625", "2. A very long name  12 / 40",
+                                        "3. Zoe"
+                                        "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab  13 / 1",
+                                        "4. d  1 / 1", "5. e  1 / 1"}));
+}

@@ -1,5 +1,6 @@
 #include "Flows.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace std::chrono_literals;
@@ -36,6 +37,81 @@ void enterMode(GameProcess& game, int modeSteps)
     clickMenuLine(game, 1);  // "Play"
     clickMenuLine(game, 1);  // "Casual"
     game.pause(1900ms);      // the menu slides out and fades
+}
+
+static bool isMicrobeRing(sf::Color c)
+{
+    const int high = std::max({c.r, c.g, c.b});
+    const int low = std::min({c.r, c.g, c.b});
+    return high > 150 && high - low > 80;
+}
+
+sf::Vector2i nearestMicrobe(const sf::Image& shot)
+{
+    sf::Vector2i best{512, 400};
+    double bestDistance = 1e12;
+    for (int y = 110; y < 640; y += 2)
+        for (int x = 20; x < 1004; x += 2) {
+            if (!isMicrobeRing(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
+                continue;
+            const double d = (x - 512.0) * (x - 512.0) + (y - 32.0) * (y - 32.0);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = {x, y};
+            }
+        }
+    return best;
+}
+
+bool lit(sf::Color c)
+{
+    return c.r + c.g + c.b > 200;
+}
+
+bool whole(const sf::Image& shot)
+{
+    return shot.getSize().x >= 1024 && shot.getSize().y >= 768;
+}
+
+int litPixels(const sf::Image& shot, sf::IntRect area)
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x)
+            count += lit(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
+    return count;
+}
+
+bool aiming(const sf::Image& shot)
+{
+    return litPixels(shot, {492, 12, 40, 40}) > 60;
+}
+
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+void clearField(GameProcess& game, std::size_t levelsBefore)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + 300s;
+    while (occurrences(game.output(), "Level over\n") <= levelsBefore && Clock::now() < giveUp && game.running()) {
+        const sf::Image look = game.grab();
+        if (!whole(look) || !aiming(look)) {
+            game.pause(50ms);
+            continue;
+        }
+        const sf::Vector2i aim = nearestMicrobe(look);
+        game.moveMouse(aim.x, aim.y);
+        game.pause(100ms);
+        game.click(aim.x, aim.y);
+        game.moveMouse(aim.x < 512 ? 1000 : 24, 700);
+    }
 }
 
 int countNear(const sf::Image& image, sf::Color colour, int tolerance, sf::IntRect area)

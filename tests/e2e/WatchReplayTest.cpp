@@ -21,58 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool isMicrobeRing(sf::Color c)
-{
-    const int high = std::max({c.r, c.g, c.b});
-    const int low = std::min({c.r, c.g, c.b});
-    return high > 150 && high - low > 80;
-}
-
-// The microbe ring pixel nearest the launcher, or the field's middle.
-sf::Vector2i nearestMicrobe(const sf::Image& shot)
-{
-    sf::Vector2i best{512, 400};
-    double bestDistance = 1e12;
-    for (int y = 110; y < 640; y += 2)
-        for (int x = 20; x < 1004; x += 2) {
-            if (!isMicrobeRing(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))))
-                continue;
-            const double d = (x - 512.0) * (x - 512.0) + (y - 32.0) * (y - 32.0);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = {x, y};
-            }
-        }
-    return best;
-}
-
-bool lit(sf::Color c)
-{
-    return c.r + c.g + c.b > 200;
-}
-
-// A picture of the whole 1024 x 768 window (nothing when the game is gone).
-bool whole(const sf::Image& shot)
-{
-    return shot.getSize().x >= 1024 && shot.getSize().y >= 768;
-}
-
-int litPixels(const sf::Image& shot, sf::IntRect area)
-{
-    int count = 0;
-    for (int y = area.top; y < area.top + area.height; ++y)
-        for (int x = area.left; x < area.left + area.width; ++x)
-            count += lit(shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y))) ? 1 : 0;
-    return count;
-}
-
-// The launcher's ring and marker show while the player aims: no bubble is in
-// play and the view is not following one.
-bool aiming(const sf::Image& shot)
-{
-    return litPixels(shot, {492, 12, 40, 40}) > 60;
-}
-
 // The share of the lit pixels of `a` in the area (microbe rings, the guide's
 // dots, the launcher, the paddle, the score) that have a lit pixel of `b`
 // within `reach` pixels: how much of what `a` shows `b` shows too.
@@ -95,14 +43,6 @@ double shownInBoth(const sf::Image& a, const sf::Image& b, sf::IntRect area, int
             found += near ? 1 : 0;
         }
     return litInA ? static_cast<double>(found) / litInA : 0.0;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 std::string fileBytes(const std::string& path)
@@ -164,27 +104,6 @@ struct KeptReplays {
     std::string best;
     std::string recorded;
 };
-
-// Throws at the microbe nearest the launcher whenever the launcher is ready,
-// with the paddle away from the bubble so that each throw ends soon, until
-// the field is cleared. Chains do most of the work; a busy machine plays
-// slower than the clock.
-void clearField(GameProcess& game)
-{
-    const auto giveUp = Clock::now() + 300s;
-    while (game.output().find("Level over\n") == std::string::npos && Clock::now() < giveUp && game.running()) {
-        const sf::Image look = game.grab();
-        if (!whole(look) || !aiming(look)) {
-            game.pause(50ms);
-            continue;
-        }
-        const sf::Vector2i aim = nearestMicrobe(look);
-        game.moveMouse(aim.x, aim.y);
-        game.pause(100ms);
-        game.click(aim.x, aim.y);
-        game.moveMouse(aim.x < 512 ? 1000 : 24, 700);
-    }
-}
 
 }  // namespace
 

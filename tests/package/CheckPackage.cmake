@@ -39,7 +39,17 @@ foreach(library libsfml-graphics2.5 libsfml-audio2.5 libsfml-network2.5 libbox2d
 endforeach()
 
 execute_process(COMMAND dpkg-deb --contents ${deb} OUTPUT_VARIABLE listing)
-foreach(file
+set(site_files "")
+if(SITE)
+  # The game's web site server comes with the game, with its service unit.
+  set(site_files ./usr/bin/frothlet-site ./usr/lib/systemd/system/frothlet-site.service)
+  foreach(library libsqlite3-0 libpq5 libcpp-httplib0.11)
+    if(NOT depends MATCHES "(^|, )${library}( |,|$)")
+      message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
+    endif()
+  endforeach()
+endif()
+foreach(file ${site_files}
     ./usr/bin/frothlet
     ./usr/share/frothlet/resources/help.html
     ./usr/share/frothlet/resources/Roboto-Bold.ttf

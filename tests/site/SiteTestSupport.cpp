@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 
+#include "state/PercentEncode.h"
 #include "state/QuietStdout.h"
 #include "tests/ScriptedSession.h"
 #include "world/Recording.h"
@@ -84,22 +85,7 @@ httplib::Client RunningSite::client() const
 
 std::string uploadTarget(const std::string& name, const std::string& date)
 {
-    auto encode = [](const std::string& text) {
-        static const char hex[] = "0123456789ABCDEF";
-        std::string out;
-        for (const char ch : text) {
-            const auto c = static_cast<unsigned char>(ch);
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
-                out += ch;
-            } else {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            }
-        }
-        return out;
-    };
-    return std::string(site::uploadPath) + "?name=" + encode(name) + "&date=" + encode(date);
+    return std::string(site::uploadPath) + "?name=" + percentEncoded(name) + "&date=" + percentEncoded(date);
 }
 
 const std::string& dailyRecordingBytes()

@@ -42,7 +42,7 @@ private:
     std::thread m_thread;
 };
 
-// "name=...&date=..." with every byte that is not a letter or digit percent-encoded.
+// The upload path with "name=...&date=..." percent-encoded.
 std::string uploadTarget(const std::string& name, const std::string& date);
 
 // The scripted player's course of the test day at Casual, made once.
