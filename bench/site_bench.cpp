@@ -4,6 +4,9 @@
 // on loopback), with the store given: an SQLite file, or PostgreSQL with
 // --postgres CONNINFO. It only reports; nothing fails for being slow.
 //   frothlet_site_bench [--postgres CONNINFO] [--seconds N]
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,23 @@ constexpr CalendarDate day{2026, 12, 13};
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of this thread, or of the whole process: on a machine busy
+// with other work these say what the site costs, whatever its share of it.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 std::string run(const std::string& command)
@@ -66,6 +86,7 @@ int main(int argc, char** argv)
 
     // Verifying, on this thread alone: one core.
     int verified = 0;
+    const double verifyCpuStart = threadCpuSeconds();
     const auto verifyStart = Clock::now();
     while (secondsSince(verifyStart) < 5.0 || verified < 3) {
         QuietStdout quiet;
@@ -74,8 +95,10 @@ int main(int argc, char** argv)
         ++verified;
     }
     const double perSecond = verified / secondsSince(verifyStart);
+    const double perCpuSecond = verified / (threadCpuSeconds() - verifyCpuStart);
     std::printf("recording: nine-level course of the day, %zu bytes\n", bytes.size());
-    std::printf("verified per second per core: %.2f (%.0f ms each)\n", perSecond, 1000.0 / perSecond);
+    std::printf("verified per second per core: %.2f of processor time (%.0f ms each); %.2f by the clock\n",
+                perCpuSecond, 1000.0 / perCpuSecond, perSecond);
 
     std::string error;
     const std::filesystem::path dir =
@@ -124,6 +147,7 @@ int main(int argc, char** argv)
 
     // Board reads with 100 clients at once.
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + site::boardTextPath + "?top=10";
+    const double readCpuStart = processCpuSeconds();
     const std::string report =
         run("wrk -t2 -c100 -d" + std::to_string(seconds) + "s --latency '" + url + "' 2>&1");
     std::smatch m;
@@ -139,6 +163,9 @@ int main(int argc, char** argv)
                 "error answers %s, socket errors %s\n",
                 storeName.c_str(), rate.c_str(), total.c_str(), seconds, p99.c_str(), non2xx.c_str(),
                 socketErrors.c_str());
+    if (total != "?")
+        std::printf("board reads per second of the site's processor time (%s): %.0f\n", storeName.c_str(),
+                    std::stod(total) / (processCpuSeconds() - readCpuStart));
     if (rate == "?")
         std::fprintf(stderr, "%s\n", report.c_str());
 

@@ -55,6 +55,8 @@ MenuPage mainPage()
                  "Receive updates about development.\n\nOpens the default web browser to\n"
                  "the newsletter sign up page."),
             item("Exit", ActionExit),
+            item("High Scores", ActionOpenPage, PageHighScores,
+                 "The ten best results of every mode\nand difficulty. Click an entry to\nwatch it again."),
             item("Update", ActionUpdatePage, 0,
                  "A new version is available. Update now!\n\nOpens the default web browser to\n"
                  "the update page.")};
@@ -81,6 +83,14 @@ const std::array<const char*, 3> cleanDifficultyHelp = {
 };
 
 }  // namespace
+
+int scoreLayout::rowAt(int x, int y, int rows)
+{
+    if (x < left || x > right || y < firstRowY)
+        return -1;
+    const int row = static_cast<int>((static_cast<float>(y) - firstRowY) / rowHeight);
+    return row < rows ? row : -1;
+}
 
 std::vector<MenuPage> buildMenuPages()
 {
@@ -150,6 +160,9 @@ std::vector<MenuPage> buildMenuPages()
                                     item("Back", ActionOpenPageKeepPrevious, PageOptions)};
     pages[PageTutorialCompleteMenu] = {title("Tutorial Complete"),
                                        item("Redo Tutorial", ActionRedoTutorial), mainMenuItem()};
+    pages[PageHighScores] = {title("High Scores"), item("Mode: ", ActionHighScoreMode),
+                             item("Difficulty: ", ActionHighScoreDifficulty),
+                             item("Back", ActionOpenPage, PageMainMenu)};
     return pages;
 }
 
@@ -233,6 +246,28 @@ std::string onOff(bool flag)
     return flag ? "On" : "Off";
 }
 
+// The modes that keep high scores, in the order the page steps through them.
+constexpr std::array<int, 3> scoreModes = {ScreenInfinite, ScreenCourse, ScreenClean};
+
+std::string scoresModeName(int mode)
+{
+    switch (mode) {
+    case ScreenInfinite: return "Infinite";
+    case ScreenCourse: return "Course";
+    case ScreenClean: return "Clean";
+    default: return {};
+    }
+}
+
+std::string difficultyName(int difficulty)
+{
+    switch (difficulty) {
+    case Casual: return "Casual";
+    case Normal: return "Normal";
+    default: return "Hard";
+    }
+}
+
 }  // namespace
 
 Menu::Menu(GameContext& ctx) : m_ctx(ctx), m_pages(buildMenuPages())
@@ -299,6 +334,8 @@ std::string Menu::valueOf(int item) const
     case ActionHostAddress: return typedOr(LineEditor::HostAddress, s.hostAddress);
     case ActionCourseCode: return typedOr(LineEditor::CourseCode, m_ctx.course.code());
     case ActionRounds: return std::to_string(m_ctx.course.rounds);
+    case ActionHighScoreMode: return scoresModeName(m_scoresMode);
+    case ActionHighScoreDifficulty: return difficultyName(m_scoresDifficulty);
     default: return {};
     }
 }
@@ -424,6 +461,11 @@ std::string Menu::dailyBestLine() const
            std::to_string(m_dailyBest->points) + " points";
 }
 
+bool Menu::showsNewHighScore() const
+{
+    return m_ctx.highScoreNews.rank > 0 && (page == PageRoundOverMenu || page == PageCourseOverMenu);
+}
+
 bool Menu::showsCoursePanel() const
 {
     return state == MenuState::Interactive && m_ctx.selectedMode == ScreenCourse;
@@ -445,8 +487,12 @@ void Menu::pointerMoved(int x, int y)
 
 void Menu::refreshHover()
 {
-    if (state == MenuState::Interactive && !editor.active())
-        hovered = hoverAt(currentPage(), pointerX, pointerY, hiddenItem());
+    if (state != MenuState::Interactive || editor.active())
+        return;
+    hovered = hoverAt(currentPage(), pointerX, pointerY, hiddenItem());
+    hoveredScore = page == PageHighScores
+                       ? scoreLayout::rowAt(pointerX, pointerY, static_cast<int>(m_shownScores.size()))
+                       : -1;
 }
 
 int Menu::click(bool leftButton)
@@ -454,6 +500,11 @@ int Menu::click(bool leftButton)
     if (state != MenuState::Interactive || editor.active())
         return stay;
     refreshHover();
+    if (hovered == 0 && hoveredScore >= 0 && m_shownScores[static_cast<std::size_t>(hoveredScore)].hasRecording) {
+        m_ctx.audio.play(AudioPlayer::Effect::MenuClick);
+        watchHighScore(hoveredScore);
+        return stay;
+    }
     if (hovered == 0) {
         m_ctx.audio.play(AudioPlayer::Effect::Error);
         return stay;
@@ -494,14 +545,49 @@ void Menu::openPage(int number, bool rememberPrevious)
         previousPage = page;
     page = number;
     hovered = 0;
+    hoveredScore = -1;
+    if (page == PageHighScores)
+        showHighScores();
+}
+
+void Menu::showHighScores()
+{
+    // Opened on the mode and difficulty last played, where a new entry would be.
+    // Back from watching an entry, the page stays as it was.
+    if (previousPage != PageHighScores) {
+        if (std::find(scoreModes.begin(), scoreModes.end(), m_ctx.selectedMode) != scoreModes.end())
+            m_scoresMode = m_ctx.selectedMode;
+        m_scoresDifficulty = std::clamp(m_ctx.difficulty, 0, 2);
+    }
+    m_shownScores = loadHighScores(m_ctx.settingsPrefix).list(m_scoresMode, m_scoresDifficulty);
+}
+
+void Menu::cycleScoresMode(bool forward)
+{
+    const auto found = std::find(scoreModes.begin(), scoreModes.end(), m_scoresMode);
+    const std::size_t at = found == scoreModes.end() ? 0 : static_cast<std::size_t>(found - scoreModes.begin());
+    m_scoresMode = scoreModes[(at + (forward ? 1 : scoreModes.size() - 1)) % scoreModes.size()];
+    m_shownScores = loadHighScores(m_ctx.settingsPrefix).list(m_scoresMode, m_scoresDifficulty);
+}
+
+void Menu::watchHighScore(int row)
+{
+    const HighScore& entry = m_shownScores[static_cast<std::size_t>(row)];
+    watchRecording(m_ctx.settingsPrefix + highScoreRecordingName(entry.id), 0);
 }
 
 void Menu::watchReplay()
 {
     if (!itemShown(roundOverItemWatch) && page == PageRoundOverMenu)
         return;
+    // After a course's level, that level; after the whole course, all of it.
+    watchRecording(m_ctx.settingsPrefix + replay::lastRoundFile,
+                   page == PageRoundOverMenu ? static_cast<std::size_t>(-1) : 0);
+}
+
+void Menu::watchRecording(const std::string& path, std::size_t firstLevel)
+{
     // A file that cannot be played is refused here, and the page stays.
-    const std::string path = m_ctx.settingsPrefix + replay::lastRoundFile;
     const std::optional<std::string> bytes = replay::readFile(path);
     const std::optional<replay::Recording> recording =
         bytes ? replay::decode(*bytes, m_ctx.localVersion) : std::nullopt;
@@ -513,8 +599,7 @@ void Menu::watchReplay()
     watch.pending = true;
     watch.path = path;
     watch.returnPage = page;
-    // After a course's level, that level; after the whole course, all of it.
-    watch.firstLevel = page == PageRoundOverMenu ? recording->levels.size() - 1 : 0;
+    watch.firstLevel = std::min(firstLevel, recording->levels.size() - 1);
     startLeaving();
 }
 
@@ -584,6 +669,11 @@ int Menu::perform(int itemIndex, bool leftButton)
         break;
     case ActionMainMenu: backToMainMenu(); break;
     case ActionWatchReplay: watchReplay(); break;
+    case ActionHighScoreMode: cycleScoresMode(leftButton); break;
+    case ActionHighScoreDifficulty:
+        m_scoresDifficulty = (m_scoresDifficulty + (leftButton ? 1 : 2)) % 3;
+        m_shownScores = loadHighScores(m_ctx.settingsPrefix).list(m_scoresMode, m_scoresDifficulty);
+        break;
     case ActionExit:
         m_ctx.audio.stopMenuTune();
         return -1;
@@ -793,6 +883,8 @@ void Menu::stepFadingOut(StepResult& result)
         return;
     }
     m_ctx.statistics.logEvent("start game", m_ctx.selectedMode);
+    // The news of the last round is told once; the next one is another round.
+    m_ctx.highScoreNews = {};
     // A game that comes back without asking for a page finds "Round Over".
     openPage(PageRoundOverMenu, true);
     m_ctx.paused = false;

@@ -18,6 +18,7 @@
 #include "frontend/MenuItems.h"
 #include "frontend/WebSite.h"
 #include "world/DailyBest.h"
+#include "world/HighScores.h"
 #include "world/Particles.h"
 
 struct GameContext;
@@ -37,8 +38,21 @@ enum MenuPageNumber : int {
     PageGraphicsOptions = 10,
     PageControllerOptions = 11,
     PageTutorialCompleteMenu = PageTutorialComplete,
-    menuPageCount = 13,
+    PageHighScores = 13,
+    menuPageCount = 14,
 };
+
+// The table of the "High Scores" page, right of its items: a row per entry,
+// and a click on a row with a replay watches it.
+namespace scoreLayout {
+constexpr float left = 450.f;
+constexpr float right = 1012.f;
+constexpr float headingY = 196.f;
+constexpr float firstRowY = 236.f;
+constexpr float rowHeight = 34.f;
+// The row at a logical pointer position, or -1.
+int rowAt(int x, int y, int rows);
+}  // namespace scoreLayout
 
 enum class MenuState : int { Entering = 1, Interactive = 2, Leaving = 3, FadingOut = 4 };
 
@@ -59,7 +73,8 @@ public:
     // The screen stays where it is (what the input calls answer otherwise).
     static constexpr int stay = -100;
     static constexpr int stateSteps = 60;
-    static constexpr int mainItemUpdate = 7;
+    static constexpr int mainItemHighScores = 7;
+    static constexpr int mainItemUpdate = 8;
     static constexpr int roundOverItemWatch = 4;
 
     explicit Menu(GameContext& ctx);
@@ -104,9 +119,16 @@ public:
     // Nothing on the page moves: no bubble in view, no slide, fade or caret.
     // The picture then changes only with input.
     bool pictureStill() const;
+    // The "High Scores" page's table as it shows now, best first.
+    const std::vector<HighScore>& shownScores() const { return m_shownScores; }
+    int scoresMode() const { return m_scoresMode; }
+    int scoresDifficulty() const { return m_scoresDifficulty; }
+    // "New high score!" on the page after the round that made one.
+    bool showsNewHighScore() const;
 
     int page = PageMainMenu;
     int hovered = 0;
+    int hoveredScore = -1;  // the hovered row of the high-score table
     int previousPage = PageMainMenu;
     LineEditor editor;
     MenuState state = MenuState::Entering;
@@ -123,6 +145,9 @@ private:
     std::vector<MenuPage> m_pages;
     std::string m_coinsLine;
     std::optional<DailyResult> m_dailyBest;
+    int m_scoresMode = 3;
+    int m_scoresDifficulty = 0;
+    std::vector<HighScore> m_shownScores;
     // The site's board of the day and the finished course sent to it, both
     // fetched in the background; the frame only picks up what has arrived.
     std::unique_ptr<web::Pending> m_boardFetch;
@@ -148,6 +173,10 @@ private:
     void backToMainMenu();
     void serviceNetwork();
     void watchReplay();
+    void watchRecording(const std::string& path, std::size_t firstLevel);
+    void showHighScores();
+    void cycleScoresMode(bool forward);
+    void watchHighScore(int row);
     void newCourse();
     void toggle(bool& flag);
     std::string dailyBestPath() const;

@@ -41,6 +41,8 @@ enum MenuAction : int {
     ActionNewCourse = 43,
     ActionNone = 44,
     ActionDailyCourse = 45,
+    ActionHighScoreMode = 46,
+    ActionHighScoreDifficulty = 47,
     ActionSeatDevice = 50,
     ActionNetDevice = 51,
     ActionInputDevice = 52,

@@ -1,10 +1,12 @@
 #include "frontend/MenuScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <sstream>
 
 #include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -152,6 +154,10 @@ void screen_1::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
         drawCoursePanel(target, gfx, ctx);
     if (menu.showsCleanPanel())
         drawCleanPanel(target, gfx, ctx);
+    if (menu.page == PageHighScores && menu.state == MenuState::Interactive)
+        drawHighScores(target, gfx);
+    if (menu.showsNewHighScore() && menu.state == MenuState::Interactive)
+        drawNewHighScore(target, gfx);
     drawFade(target);
 }
 
@@ -355,6 +361,99 @@ void screen_1::drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, 
     target.draw(m_text);
     m_text.setString(std::to_string(ctx.throwCount) + " Throws");
     m_text.setPosition(580.f, 515.f);
+    target.draw(m_text);
+}
+
+namespace {
+
+// The text cut to fit `width` pixels, as the text object would draw it.
+void fitText(sf::Text& text, std::string value, float width)
+{
+    text.setString(value);
+    while (!value.empty() && text.getLocalBounds().width > width) {
+        value.pop_back();
+        text.setString(value + "...");
+    }
+}
+
+}  // namespace
+
+void screen_1::drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    using namespace scoreLayout;
+    const std::vector<HighScore>& rows = menu.shownScores();
+    const bool infinite = menu.scoresMode() == ScreenInfinite;
+    drawShade(target, {left, headingY - 10.f, right - left, firstRowY + rowHeight * highScoresPerTable + 50.f - headingY});
+    m_text.setFont(gfx.font);
+    m_text.setCharacterSize(17);
+    m_text.setFillColor(descriptionText);
+    // Columns: rank, name, the two measures of the mode, the day.
+    const std::array<float, 5> column = {left + 12.f, left + 48.f, left + 240.f, left + 340.f, left + 425.f};
+    const std::array<std::string, 5> heading = {"", "Name", infinite ? "Score" : "Throws",
+                                                infinite ? "Fields" : "Points", "Date"};
+    for (std::size_t c = 0; c < column.size(); ++c) {
+        m_text.setString(heading[c]);
+        m_text.setPosition(column[c], headingY);
+        target.draw(m_text);
+    }
+    m_text.setCharacterSize(18);
+    if (rows.empty()) {
+        m_text.setFillColor(panelText);
+        m_text.setString("No results yet.");
+        m_text.setPosition(column[1], firstRowY + 4.f);
+        target.draw(m_text);
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const HighScore& entry = rows[static_cast<std::size_t>(i)];
+        const float y = firstRowY + rowHeight * static_cast<float>(i);
+        const bool hovered = i == menu.hoveredScore && entry.hasRecording;
+        if (hovered) {
+            sf::RectangleShape bar({right - left, rowHeight - 2.f});
+            bar.setPosition(left, y);
+            bar.setFillColor(hoverBar);
+            target.draw(bar);
+        }
+        m_text.setFillColor(hovered ? hoverText : panelText);
+        const std::array<std::string, 5> cells = {
+            std::to_string(i + 1) + ".", entry.name.empty() ? std::string("Player") : entry.name,
+            std::to_string(infinite ? entry.score : entry.throws),
+            std::to_string(infinite ? entry.fields : entry.score), entry.date};
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const float room = (c + 1 < column.size() ? column[c + 1] : right - 24.f) - column[c] - 10.f;
+            fitText(m_text, cells[c], room);
+            m_text.setPosition(column[c], y + 5.f);
+            target.draw(m_text);
+        }
+        if (entry.hasRecording) {
+            // A small play mark: this entry can be watched.
+            sf::ConvexShape mark(3);
+            mark.setPoint(0, {0.f, 0.f});
+            mark.setPoint(1, {10.f, 6.f});
+            mark.setPoint(2, {0.f, 12.f});
+            mark.setPosition(right - 22.f, y + 10.f);
+            mark.setFillColor(hovered ? hoverText : descriptionText);
+            target.draw(mark);
+        }
+    }
+    m_text.setCharacterSize(16);
+    m_text.setFillColor(descriptionText);
+    m_text.setString("Click an entry to watch it again.");
+    m_text.setPosition(column[1], firstRowY + rowHeight * highScoresPerTable + 12.f);
+    target.draw(m_text);
+}
+
+void screen_1::drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx)
+{
+    // Under the page's card, where it never hides an item or a panel.
+    const int items = static_cast<int>(menu.currentPage().size());
+    const float y = menuLayout::itemY(items) + 10.f;
+    drawShade(target, {cardLeft, y, cardWidth, 52.f});
+    m_text.setFont(gfx.font);
+    m_text.setCharacterSize(26);
+    m_text.setFillColor(descriptionText);
+    m_text.setString("New high score!");
+    m_text.setPosition(menuLayout::itemX, y + 10.f);
     target.draw(m_text);
 }
 

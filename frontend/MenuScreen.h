@@ -36,6 +36,8 @@ private:
     void drawDescription(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
+    void drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx);
+    void drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawFade(sf::RenderTarget& target);
 
     GameContext* m_ctx;

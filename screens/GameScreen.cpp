@@ -1,6 +1,7 @@
 #include "screens/GameScreen.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
@@ -46,6 +47,39 @@ void GameScreen::startRecording(GameContext& ctx)
 void GameScreen::keepRecording(GameContext& ctx, bool roundOver)
 {
     replay::keepRecording(recorder.recording, ctx.settingsPrefix, roundOver && recordingComplete(ctx));
+}
+
+void GameScreen::offerHighScore(GameContext& ctx)
+{
+    ctx.highScoreNews = {};
+    std::optional<HighScore> result = highScoreResult(ctx);
+    if (!result)
+        return;
+    result->date = isoDate(todayUtc());
+    result->name = ctx.settings.playerName;
+    const std::string bytes = recordingComplete(ctx) ? replay::encode(recorder.recording) : std::string();
+    ctx.highScoreNews.rank = recordHighScore(ctx.settingsPrefix, *result, bytes.empty() ? nullptr : &bytes);
+}
+
+std::optional<HighScore> screen_3::highScoreResult(GameContext& ctx)
+{
+    InfiniteGame& game = ctx.infiniteGame;
+    const std::vector<replay::LevelRecording>& levels = recorder.recording.levels;
+    if (game.id.empty() || game.difficulty != ctx.difficulty) {
+        // A new game: its points count from the score this field began with.
+        game = {};
+        game.id = loadHighScores(ctx.settingsPrefix).freshId(std::time(nullptr));
+        game.difficulty = ctx.difficulty;
+        game.startScore = levels.empty() ? 0 : levels.back().score;
+    }
+    ++game.fields;
+    HighScore result;
+    result.mode = ScreenInfinite;
+    result.difficulty = ctx.difficulty;
+    result.score = std::max<std::int64_t>(0, field.scoreAtRoundOver - game.startScore);
+    result.fields = game.fields;
+    result.id = game.id;
+    return result;
 }
 
 int GameScreen::pause(GameContext& ctx, PauseCause cause)
@@ -146,6 +180,7 @@ int GameScreen::advance(GameContext& ctx, double frameSeconds)
     if (!resetPending)
         return keepRunning;
     keepRecording(ctx, true);
+    offerHighScore(ctx);
     ctx.requestedPage = roundOverPage(ctx);
     if (menuMusicOnRoundOver())
         ctx.audio.enterMenuMusic();

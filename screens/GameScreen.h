@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <SFML/Graphics/Sprite.hpp>
@@ -16,6 +17,7 @@
 #include "screens/FieldDrawing.h"
 #include "world/RoundReplay.h"
 #include "world/GameField.h"
+#include "world/HighScores.h"
 #include "world/Recorder.h"
 
 namespace sf {
@@ -83,6 +85,11 @@ protected:
     virtual void startRecording(GameContext& ctx);
     // Writes the replay files; roundOver when the round has just ended.
     void keepRecording(GameContext& ctx, bool roundOver);
+    // The result of the round just over that the high scores rank, if any:
+    // mode, difficulty and measures (the date, name and replay come after).
+    virtual std::optional<HighScore> highScoreResult(GameContext&) { return std::nullopt; }
+    // Enters the round just over in the high scores, with its replay.
+    void offerHighScore(GameContext& ctx);
 
     bool roundFresh = true;
 
@@ -100,4 +107,8 @@ protected:
 class screen_3 : public GameScreen {
 public:
     explicit screen_3(GameContext& ctx) : GameScreen(ctx) {}
+
+protected:
+    // The game's score and fields so far: one entry that grows field by field.
+    std::optional<HighScore> highScoreResult(GameContext& ctx) override;
 };

@@ -48,6 +48,20 @@ bool screen_4::recordingComplete(const GameContext& ctx) const
     return GameScreen::recordingComplete(ctx) && ctx.course.isOver() && !ctx.course.restarted;
 }
 
+std::optional<HighScore> screen_4::highScoreResult(GameContext& ctx)
+{
+    const Course& c = ctx.course;
+    if (!recordingComplete(ctx) || c.rounds != Course::defaultRounds ||
+        c.levelThrows.size() != static_cast<std::size_t>(c.rounds))
+        return std::nullopt;
+    HighScore result;
+    result.mode = ScreenCourse;
+    result.difficulty = ctx.difficulty;
+    result.throws = c.totalThrows();
+    result.score = c.totalPoints();
+    return result;
+}
+
 void screen_4::onKeyPressed(int sfKeyCode, GameContext& ctx)
 {
     if (sfKeyCode == sf::Keyboard::B || sfKeyCode == sf::Keyboard::V)

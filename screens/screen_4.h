@@ -23,6 +23,8 @@ protected:
     // a result only once the course is over without a restart.
     void startRecording(GameContext& ctx) override;
     bool recordingComplete(const GameContext& ctx) const override;
+    // A course of nine levels played through without a restart.
+    std::optional<HighScore> highScoreResult(GameContext& ctx) override;
     // The first course of a run has no level laid yet: lay it on entering.
     bool needsFreshRound(const GameContext& ctx) const override;
     void onKeyPressed(int sfKeyCode, GameContext& ctx) override;

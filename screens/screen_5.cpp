@@ -216,3 +216,14 @@ std::string screen_5::clearedBannerLine(const GameContext& ctx) const
 {
     return cleanedShareText(ctx.cleanedPercent);
 }
+
+std::optional<HighScore> screen_5::highScoreResult(GameContext& ctx)
+{
+    // Only a won round hands over to the menu; a missed wave plays on.
+    HighScore result;
+    result.mode = ScreenClean;
+    result.difficulty = ctx.difficulty;
+    result.throws = field.throwsAtRoundOver;
+    result.score = field.scoreAtRoundOver;
+    return result;
+}

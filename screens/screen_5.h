@@ -50,6 +50,8 @@ protected:
     void beforePause(PauseCause cause, GameContext& ctx) override;
     // A won round has already started the menu tune.
     bool menuMusicOnRoundOver() const override { return false; }
+    // A won round: its throws over every wave, then its points.
+    std::optional<HighScore> highScoreResult(GameContext& ctx) override;
     void drawBackground(sf::RenderTarget& target, GraphicsResources& gfx) override;
     void drawUnderMicrobes(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx) override;
     void drawAfterMicrobes(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx) override;

@@ -90,6 +90,10 @@ std::string helpText()
            "  --read-burst N        reads an address may make at once (default " +
            std::to_string(static_cast<int>(d.readBurst)) +
            ")\n"
+           "  --board-cache-ms N    read a day's board from the database at most this often; an upload\n"
+           "                        to another process sharing it shows within this time (default " +
+           std::to_string(d.boardCacheMs) +
+           ", 0: always)\n"
            "  --top N               players a board shows when not asked (default " +
            std::to_string(d.defaultTop) +
            ")\n"
@@ -157,6 +161,7 @@ OptionsOutcome parseOptions(int argc, char** argv, SiteConfig& config, std::stri
         {"--reads-per-minute", number(config.readsPerMinute, 0, 1e9)},
         {"--read-burst", number(config.readBurst, 1, 1e9)},
         {"--top", number(config.defaultTop, 1, 1000)},
+        {"--board-cache-ms", number(config.boardCacheMs, 0, 3600000)},
         {"--max-top", number(config.largestTop, 1, 1000)},
         {"--today",
          [&config](const std::string& v) {

@@ -205,9 +205,36 @@ UploadVerdict SiteServer::upload(const std::string& body, const std::string& nam
         std::fprintf(stderr, "frothlet-site: could not store a result: %s\n", m_store->lastError().c_str());
         return {503, "the leaderboard cannot be written now, try again later", std::nullopt};
     }
+    {
+        const std::lock_guard lock(m_cacheMutex);
+        m_boardCache.clear();
+    }
     verdict.reason = "accepted: " + entry.name + ", " + std::to_string(entry.throws) + " throws, " +
                      std::to_string(entry.points) + " points";
     return verdict;
+}
+
+std::optional<std::vector<DailyEntry>> SiteServer::topOf(const std::string& date, int count)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto fresh = std::chrono::milliseconds(m_config.boardCacheMs);
+    const std::pair<std::string, int> key{date, count};
+    if (m_config.boardCacheMs > 0) {
+        const std::lock_guard lock(m_cacheMutex);
+        const auto found = m_boardCache.find(key);
+        if (found != m_boardCache.end() && now - found->second.read < fresh)
+            return found->second.entries;
+    }
+    std::optional<std::vector<DailyEntry>> entries = m_store->top(date, count);
+    if (entries && m_config.boardCacheMs > 0) {
+        const std::lock_guard lock(m_cacheMutex);
+        // Only a handful of days and sizes are asked for; anything more is a
+        // scan of the calendar, and the table starts again.
+        if (m_boardCache.size() >= 1000)
+            m_boardCache.clear();
+        m_boardCache[key] = {*entries, now};
+    }
+    return entries;
 }
 
 void SiteServer::board(const httplib::Request& req, httplib::Response& res, bool json)
@@ -231,7 +258,7 @@ void SiteServer::board(const httplib::Request& req, httplib::Response& res, bool
             return answer(res, 400, "top must be a number from 1");
         count = std::min(count, m_config.largestTop);
     }
-    const std::optional<std::vector<DailyEntry>> entries = m_store->top(date, count);
+    const std::optional<std::vector<DailyEntry>> entries = topOf(date, count);
     if (!entries) {
         std::fprintf(stderr, "frothlet-site: could not read the leaderboard: %s\n", m_store->lastError().c_str());
         return answer(res, 503, "the leaderboard cannot be read now, try again later");

@@ -4,7 +4,10 @@
 // results whose recording replays exactly.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +63,10 @@ struct SiteConfig {
     int defaultTop = 10;
     int largestTop = 100;
     int threads = 16;
+    // A day's board is read from the store at most this often; an upload to
+    // this process shows at once, one to another process sharing the
+    // database within this time. 0 reads the store every time.
+    int boardCacheMs = 1000;
     bool behindProxy = false;  // take the address from X-Forwarded-For
     // The site's day; the UTC clock when unset (tests and benchmarks fix it).
     std::optional<CalendarDate> today;
@@ -89,6 +96,7 @@ private:
     void routes();
     std::string clientAddress(const httplib::Request& req) const;
     void board(const httplib::Request& req, httplib::Response& res, bool json);
+    std::optional<std::vector<DailyEntry>> topOf(const std::string& date, int count);
 
     SiteConfig m_config;
     std::unique_ptr<LeaderboardStore> m_store;
@@ -96,6 +104,12 @@ private:
     RateLimit m_uploads;
     RateLimit m_reads;
     std::string m_helpPage;
+    struct CachedBoard {
+        std::vector<DailyEntry> entries;
+        std::chrono::steady_clock::time_point read;
+    };
+    std::mutex m_cacheMutex;
+    std::map<std::pair<std::string, int>, CachedBoard> m_boardCache;
     int m_port = 0;
 };
 

@@ -43,6 +43,21 @@ struct ReplayRequest {
     std::size_t firstLevel = 0;      // a course's replay may start at its last level
 };
 
+// What the round just over did to the high scores, for the "Round Over" and
+// "Course Over" pages: its rank from 1, or 0 when it made no entry.
+struct HighScoreNews {
+    int rank = 0;
+};
+
+// The Infinite game going on: one entry in the high scores that grows with
+// every field it clears, until the difficulty changes.
+struct InfiniteGame {
+    std::string id;
+    int difficulty = -1;
+    std::int32_t fields = 0;
+    std::int64_t startScore = 0;  // the running score when the game began
+};
+
 struct GameState {
     GameState();
     virtual ~GameState() = default;
@@ -88,6 +103,8 @@ struct GameState {
 
     Course course;
     ReplayRequest replayRequest;
+    HighScoreNews highScoreNews;
+    InfiniteGame infiniteGame;
     float cleanedPercent = 0.f;
     std::array<int, 4> warCounts{};
     // Players 1 to 4 in the corners: top left, top right, bottom left, bottom right.

@@ -437,6 +437,7 @@ void GameField::celebrate(GameState&)
 void GameField::finishRound(GameState& ctx)
 {
     scoreAtRoundOver = ctx.score;
+    throwsAtRoundOver = ctx.throwCount;
     ++roundsOver;
     if (rules.beforeRoundOver)
         rules.beforeRoundOver(ctx);

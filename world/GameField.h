@@ -152,9 +152,10 @@ public:
 
     // Told before and after every fixed step, when set.
     StepTap* tap = nullptr;
-    // The score as the last round ended, before a mode's round-over steps
-    // could clear it.
+    // The score and the throws as the last round ended, before a mode's
+    // round-over steps could clear them.
     std::int32_t scoreAtRoundOver = 0;
+    std::int32_t throwsAtRoundOver = 0;
     std::uint32_t roundsOver = 0;
 
     GameState* context = nullptr;
