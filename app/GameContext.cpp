@@ -30,7 +30,7 @@ FramePacer::Input kindOf(const sf::Event& event)
 
 GameContext::GameContext()
 {
-    const GameFileLocations files = locateGameFiles();
+    const GameFileLocations files = platform::locateGameFiles();
     settingsPrefix = files.writeDir;
     resourceDir = files.resourceDir;
     audio.load(resourceDir);

@@ -53,9 +53,23 @@ GameFileLocations locateGameFiles(const fs::path& workingDir, const fs::path& ex
     return found;
 }
 
-GameFileLocations locateGameFiles()
+GameFileLocations locateWindowsGameFiles(const fs::path& workingDir, const fs::path& executable,
+                                         const char* appData)
 {
-    std::error_code ignored;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", ignored);
-    return locateGameFiles(fs::path("."), executable, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    GameFileLocations found;
+    const fs::path folder = executable.parent_path();
+    const bool installed = !executable.empty() && fs::exists(folder / "Uninstall.exe");
+    const bool appDataKnown = appData != nullptr && fs::path(appData).is_absolute();
+    if (installed && appDataKnown && isDirectory(folder / "resources")) {
+        found.resourceDir = withSlash((folder / "resources").generic_string());
+        found.writeDir = withSlash((fs::path(appData) / "Frothlet").generic_string());
+        found.installed = true;
+        return found;
+    }
+    if (isDirectory(workingDir / "resources") || executable.empty() || !isDirectory(folder / "resources"))
+        return found;
+    // An unpacked game started from elsewhere: everything stays in its folder.
+    found.resourceDir = withSlash((folder / "resources").generic_string());
+    found.writeDir = withSlash(folder.generic_string());
+    return found;
 }

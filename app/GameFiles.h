@@ -26,8 +26,14 @@ struct GameFileLocations {
 GameFileLocations locateGameFiles(const std::filesystem::path& workingDir,
                                   const std::filesystem::path& executable, const char* xdgConfigHome,
                                   const char* home);
-// The same for this process: its working directory, /proc/self/exe, its environment.
-GameFileLocations locateGameFiles();
+// The same rules for the Windows game, whose folder holds frothlet.exe and
+// resources/ side by side: played from a folder holding resources/, or from
+// an unpacked zip, its files stay in that folder; an installed game (its
+// uninstaller, "Uninstall.exe", beside it) keeps them in the folder Frothlet
+// of `appData` (the player's %APPDATA%): the install folder is not theirs.
+GameFileLocations locateWindowsGameFiles(const std::filesystem::path& workingDir,
+                                         const std::filesystem::path& executable, const char* appData);
+// (platform::locateGameFiles() applies the rules of the system played on.)
 
 // "$XDG_CONFIG_HOME/frothlet/" (when that is an absolute path), else
 // "$HOME/.config/frothlet/", else empty when neither is known.

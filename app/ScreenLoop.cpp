@@ -5,6 +5,7 @@
 
 #include "app/GameContext.h"
 #include "app/cScreen.h"
+#include "app/platform.h"
 #include "state/Globals.h"
 
 void runScreenLoop(const std::vector<cScreen*>& screens, GraphicsResources& gfx, GameContext& ctx)
@@ -23,6 +24,7 @@ int playFrames(GameContext& ctx, sf::Clock& frameClock, const FrameParts& parts)
 {
     while (ctx.window->isOpen()) {
         sf::Event event;
+        platform::pumpMessages(*ctx.window);
         while (ctx.nextEvent(event))
             if (const int next = parts.event(event); next != keepRunning)
                 return next;

@@ -11,6 +11,7 @@
 #include "app/ScreenLoop.h"
 #include "app/Settings.h"
 #include "app/cScreen.h"
+#include "app/platform.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/ScreenTable.h"
 #include "state/Globals.h"
@@ -38,6 +39,21 @@ void openWindow(sf::RenderWindow& window, GameContext& ctx)
     window.display();
 }
 
+// The "Desktop" window size leaves room for the frame and title bar the system
+// really draws, where it says how large they are.
+void fitDesktopSizeToFrame(GameContext& ctx)
+{
+    const sf::Vector2i frame = platform::windowFrameSize(*ctx.window);
+    if (frame.x <= 0 || frame.y <= 0 || (frame.x == ctx.desktopMarginX && frame.y == ctx.desktopMarginY))
+        return;
+    ctx.desktopMarginX = frame.x;
+    ctx.desktopMarginY = frame.y;
+    const sf::Vector2i before(ctx.settings.windowWidth, ctx.settings.windowHeight);
+    fitWindowToSizeIndex(ctx, platform::desktopSize);
+    if (sf::Vector2i(ctx.settings.windowWidth, ctx.settings.windowHeight) != before)
+        applyWindowSize(ctx);  // only the desktop-sized window changes
+}
+
 // The game screens' off-screen pictures need the window's graphics context.
 // (The full-window picture is never drawn into, so it is not made: a picture
 // the size of the window costs its pixels in memory on every renderer.)
@@ -53,6 +69,7 @@ void createContextTextures(GameContext& ctx)
 
 int main()
 {
+    platform::connectStandardOutput();
     auto ctx = std::make_unique<GameContext>();
     loadSettings(*ctx);
     viewWidth = 1024;
@@ -60,6 +77,7 @@ int main()
 
     auto window = std::make_unique<sf::RenderWindow>();
     openWindow(*window, *ctx);
+    fitDesktopSizeToFrame(*ctx);
     createContextTextures(*ctx);
     ctx->audio.startMenuTune();
 
@@ -78,6 +96,7 @@ int main()
 
     screens.reset();
     gfx.reset();
+    platform::lockPointer(*window, false);
     window.reset();
     ctx.reset();
     return 0;

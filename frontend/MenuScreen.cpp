@@ -78,6 +78,7 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
     m_clock.restart();
     while (window.isOpen()) {
         sf::Event event;
+        platform::pumpMessages(window);
         while (ctx.nextEvent(event)) {
             const int next = handleEvent(event, ctx);
             if (next != Menu::stay)

@@ -10,6 +10,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
+#include "app/platform.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "state/Globals.h"
@@ -71,6 +72,7 @@ int screen_0::runFrames(GraphicsResources& gfx, GameContext& ctx)
     m_pace.restart();
     while (window.isOpen()) {
         sf::Event event;
+        platform::pumpMessages(window);
         while (ctx.nextEvent(event)) {
             switch (event.type) {
             case sf::Event::Closed:

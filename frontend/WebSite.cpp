@@ -41,8 +41,12 @@ const char* const helpFileName = "help.html";
 std::string fileUrl(const std::string& path)
 {
     std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
-    return "file://" + percentEncoded(absolute, "/");
+    // Forward slashes on every system; a Windows path starts with its drive
+    // ("C:/..."), which the URL's path takes after one more slash.
+    std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().generic_string();
+    if (!absolute.empty() && absolute.front() != '/')
+        absolute.insert(absolute.begin(), '/');
+    return "file://" + percentEncoded(absolute, "/:");
 }
 
 std::string helpUrl(const std::string& resourceDir)

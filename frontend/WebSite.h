@@ -49,8 +49,9 @@ void openPage(const std::string& path);
 // data directory, so "Help" works offline. Empty when there is neither.
 std::string helpUrl(const std::string& resourceDir);
 void openHelp(const std::string& resourceDir);
-// The "file://" address of a local file, made absolute, every byte other
-// than letters, digits, "-._~" and "/" percent-encoded.
+// The "file://" address of a local file, made absolute ("file:///C:/..." for
+// a Windows drive), every byte other than letters, digits, "-._~:" and "/"
+// percent-encoded.
 std::string fileUrl(const std::string& path);
 // The help page's file name in the data directory.
 extern const char* const helpFileName;

@@ -158,7 +158,7 @@ int GameScreen::Run(GraphicsResources& gfx, GameContext& ctx)
     beginShowing(gfx, ctx);
     // Aim where the pointer already is, not where it was when the game was left.
     if (ctx.settings.inputDevice == DeviceMouse) {
-        const sf::Vector2i pointer = sf::Mouse::getPosition(window);
+        const sf::Vector2i pointer = platform::pointerPosition(window);
         field.pointerMoved(ctx, pointer.x, pointer.y);
     }
     frameClock.restart();

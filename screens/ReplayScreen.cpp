@@ -11,6 +11,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/GameContext.h"
+#include "app/platform.h"
 #include "state/Globals.h"
 #include "app/ScreenLoop.h"
 #include "world/CleanMode.h"
@@ -139,6 +140,7 @@ Watch watchLevel(GameScreen& screen, const replay::Recording& recording, std::si
     while (window.isOpen()) {
         sf::Event event;
         bool leave = false;
+        platform::pumpMessages(window);
         while (ctx.nextEvent(event)) {
             if (event.type == sf::Event::Closed) {
                 result = Watch::Closed;

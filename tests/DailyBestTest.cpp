@@ -1,7 +1,5 @@
 // The best of the day in its file on a real disk: fewest throws, then most
 // points, one day at a time, replaced whole.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TemporaryDirectory.h"
 #include "world/Course.h"
 #include "world/DailyBest.h"
 
@@ -20,9 +19,7 @@ class DailyBestTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "frothlet-daily-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_directory = pattern;
+        m_directory = makeTemporaryDirectory("frothlet-daily").generic_string();
     }
     void TearDown() override { fs::remove_all(m_directory); }
 

@@ -16,6 +16,7 @@
 #include "app/GameFiles.h"
 #include "world/SafeFile.h"
 #include "app/Settings.h"
+#include "app/platform.h"
 #include "frontend/WebSite.h"
 #include "tools/Generators.h"
 
@@ -113,10 +114,54 @@ TEST_F(GameFilesTest, WithNeitherTheGameLooksInTheWorkingDirectoryAsBefore)
     }
 }
 
+// The Windows game's folder holds frothlet.exe and resources/ side by side;
+// the installer leaves Uninstall.exe beside them.
+TEST_F(GameFilesTest, WindowsGameKeepsItsFilesInAppDataOnlyWhenInstalled)
+{
+    const fs::path game = dir() / "Frothlet";
+    const fs::path other = dir() / "elsewhere";
+    const fs::path work = dir() / "work";  // a folder with resources/ of its own
+    fs::create_directories(game / "resources");
+    fs::create_directories(other);
+    fs::create_directories(work / "resources");
+    std::ofstream(game / "frothlet.exe") << "";
+    const std::string gameData = (game / "resources").generic_string() + "/";
+    const std::string beside = game.generic_string() + "/";
+    const char* const appData = "/users/p/AppData/Roaming";
+    struct Case {
+        const char* name;
+        bool installed;
+        fs::path workingDir;
+        const char* appData;
+        std::string resourceDir;
+        std::string writeDir;
+        bool installedResult;
+    };
+    const std::vector<Case> table = {
+        {"installed, started elsewhere", true, other, appData, gameData, std::string(appData) + "/Frothlet/", true},
+        {"installed, started in its folder", true, game, appData, gameData, std::string(appData) + "/Frothlet/", true},
+        {"unpacked zip, started in its folder", false, game, appData, "resources/", "", false},
+        {"unpacked zip, started elsewhere", false, other, appData, gameData, beside, false},
+        {"working directory with resources", false, work, appData, "resources/", "", false},
+        {"installed, no APPDATA", true, other, nullptr, gameData, beside, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        if (c.installed)
+            std::ofstream(game / "Uninstall.exe") << "";
+        else
+            fs::remove(game / "Uninstall.exe");
+        const GameFileLocations found = locateWindowsGameFiles(c.workingDir, game / "frothlet.exe", c.appData);
+        EXPECT_EQ(found.resourceDir, c.resourceDir);
+        EXPECT_EQ(found.writeDir, c.writeDir);
+        EXPECT_EQ(found.installed, c.installedResult);
+    }
+}
+
 TEST_F(GameFilesTest, ThisBuildPlaysFromItsOwnFolder)
 {
     // The tests run in the build folder, which holds the generated resources/.
-    const GameFileLocations found = locateGameFiles();
+    const GameFileLocations found = platform::locateGameFiles();
     EXPECT_EQ(found.resourceDir, "resources/");
     EXPECT_EQ(found.writeDir, "");
     const GameContext ctx;

@@ -90,9 +90,11 @@ TEST(SettingsText, AHeadlessStateWritesTheFileWithTheVolumesOfAFirstStart)
     state.settingsPrefix = dir.string() + "/";
     applySettingsRecord(state, readSettingsText(sampleText), desktop);
     state.writeSettings();
-    std::ifstream file(dir / "settings.cfg");
     std::stringstream written;
-    written << file.rdbuf();
+    {
+        std::ifstream file(dir / "settings.cfg");
+        written << file.rdbuf();
+    }  // closed before its folder is removed: Windows removes no open file
     const SettingsRecord record = readSettingsText(written.str());
     EXPECT_EQ(record.numbers[SettingsRecord::LineSoundVolume], defaultSoundVolume);
     EXPECT_EQ(record.numbers[SettingsRecord::LineMusicVolume], defaultMusicVolume);

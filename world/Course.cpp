@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -59,11 +60,11 @@ std::string isoDate(const CalendarDate& date)
 
 CalendarDate todayUtc()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    if (gmtime_r(&now, &utc) == nullptr)
-        return {};
-    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+    // The system clock counts UTC; whole days of it are the calendar's days.
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    return {static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+            static_cast<int>(static_cast<unsigned>(today.day()))};
 }
 
 std::uint32_t dailySeed(const CalendarDate& date)

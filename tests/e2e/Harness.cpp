@@ -120,7 +120,12 @@ GameProcess::GameProcess(const LaunchOptions& options) : m_dir(makeTempDir())
     if (!hasAudioDriver)
         env.emplace_back("ALSOFT_DRIVERS=null");
     std::vector<char*> envp = pointers(env);
-    const std::string binary = options.binary.empty() ? FROTHLET_BINARY : options.binary;
+    // FROTHLET_E2E_GAME starts another build of the game instead of this one
+    // (scripts/test-windows.sh: the Windows game under Wine).
+    const char* otherGame = std::getenv("FROTHLET_E2E_GAME");
+    const std::string binary = !options.binary.empty() ? options.binary
+                               : otherGame != nullptr  ? otherGame
+                                                       : FROTHLET_BINARY;
     std::vector<std::string> args{binary};
     std::vector<char*> argv = pointers(args);
 

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <system_error>
 #include <thread>
 
+#include <SFML/Window/Mouse.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/Window.hpp>
 
@@ -17,6 +20,11 @@
 extern char** environ;
 
 namespace platform {
+
+void connectStandardOutput()
+{
+    // A program's standard output is wherever it was started from.
+}
 
 sf::Vector2i desktopSize()
 {
@@ -41,9 +49,25 @@ double refreshRate()
     return hz;
 }
 
+sf::Vector2i windowFrameSize(const sf::Window&)
+{
+    // The window manager draws the frame; X does not tell before it is mapped.
+    return {0, 0};
+}
+
+void pumpMessages(sf::Window&)
+{
+    // The window's own event queue is all there is.
+}
+
 void lockPointer(sf::Window& window, bool locked)
 {
     window.setMouseCursorGrabbed(locked);
+}
+
+sf::Vector2i pointerPosition(const sf::Window& window)
+{
+    return sf::Mouse::getPosition(window);
 }
 
 void openUrl(const std::string& url)
@@ -66,6 +90,14 @@ void openUrl(const std::string& url)
         }).detach();
     }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+GameFileLocations locateGameFiles()
+{
+    std::error_code ignored;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return ::locateGameFiles(std::filesystem::path("."), executable, std::getenv("XDG_CONFIG_HOME"),
+                             std::getenv("HOME"));
 }
 
 }  // namespace platform
