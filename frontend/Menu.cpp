@@ -9,9 +9,9 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
-#include "app/cScreen.h"
-#include "app/Settings.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
+#include "game/Settings.h"
 #include "frontend/WebSite.h"
 #include "state/Say.h"
 #include "world/DailyBest.h"

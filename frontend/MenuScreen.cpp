@@ -13,7 +13,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Viewport.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"

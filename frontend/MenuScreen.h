@@ -7,7 +7,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Clock.hpp>
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "frontend/Menu.h"
 #include "screens/FieldDrawing.h"
 

@@ -12,11 +12,11 @@
 #include <SFML/Window/Joystick.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
-#include "app/ScreenLoop.h"
-#include "app/Settings.h"
+#include "game/FrameLoop.h"
+#include "game/Settings.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "app/GameContext.h"
-#include "app/ScreenLoop.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/FrameLoop.h"
+#include "game/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/WarField.h"
 

@@ -2,7 +2,7 @@
 // menu read and write (counters, level seed, settings values, the course, the
 // seats, the war counts, the replay request, the network session). Headless:
 // the window, the off-screen pictures and the audio player that show this
-// state live above it, in GameContext (app/GameContext.h).
+// state live above it, in GameContext (game/GameContext.h).
 #pragma once
 
 #include <array>
@@ -133,7 +133,7 @@ struct GameState {
     StatisticsLog statistics;
 
     // The working directory's resources/ and settings, or an install's data
-    // and the player's config directory (app/GameFiles.h).
+    // and the player's config directory (game/GameFiles.h).
     std::string settingsPrefix;
     std::string resourceDir = "resources/";
 };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FramePacer.h"
+#include "game/FramePacer.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "frontend/Menu.h"
 
 namespace fs = std::filesystem;

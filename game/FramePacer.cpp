@@ -1,4 +1,4 @@
-#include "app/FramePacer.h"
+#include "game/FramePacer.h"
 
 #include <algorithm>
 #include <bit>

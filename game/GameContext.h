@@ -9,8 +9,8 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "app/FramePacer.h"
-#include "app/Settings.h"
+#include "game/FramePacer.h"
+#include "game/Settings.h"
 #include "audio/AudioPlayer.h"
 #include "state/GameState.h"
 

@@ -1,11 +1,11 @@
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 
 #include <algorithm>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameFiles.h"
-#include "app/Settings.h"
+#include "game/GameFiles.h"
+#include "game/Settings.h"
 #include "app/platform.h"
 
 namespace {
