@@ -119,6 +119,8 @@ public:
     // Nothing on the page moves: no bubble in view, no slide, fade or caret.
     // The picture then changes only with input.
     bool pictureStill() const;
+    // After a war round: who won and each seat's final count.
+    bool showsWarPanel() const;
     // The "High Scores" page's table as it shows now, best first.
     const std::vector<HighScore>& shownScores() const { return m_shownScores; }
     int scoresMode() const { return m_scoresMode; }
