@@ -476,6 +476,12 @@ bool Menu::showsCleanPanel() const
     return state == MenuState::Interactive && m_ctx.selectedMode == ScreenClean;
 }
 
+bool Menu::showsWarPanel() const
+{
+    const bool war = m_ctx.selectedMode == ScreenWarLocal || m_ctx.selectedMode == ScreenWarNet;
+    return state == MenuState::Interactive && war && page == PageRoundOverMenu && m_ctx.warResult.decided;
+}
+
 void Menu::pointerMoved(int x, int y)
 {
     if (editor.active())

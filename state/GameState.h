@@ -107,6 +107,15 @@ struct GameState {
     InfiniteGame infiniteGame;
     float cleanedPercent = 0.f;
     std::array<int, 4> warCounts{};
+    // How the last war round ended, for its winner banner and the round-over
+    // page: the same on every machine of a network game (the host decides).
+    struct WarResult {
+        bool decided = false;
+        int winner = -1;  // -1: nobody stands
+        std::array<int, 4> counts{};
+        std::array<std::string, 4> names;  // each seat's name, or its corner label
+    };
+    WarResult warResult;
     // Players 1 to 4 in the corners: top left, top right, bottom left, bottom right.
     std::array<Seat, 4> seats{Seat{512, 384, 0.f, 12, 15.f, 107.f},
                               Seat{512, 384, 90.f, 12, 1009.f, 107.f},

@@ -140,6 +140,27 @@ TEST_F(MenuTest, WatchReplayShowsOnlyAfterRecordedRounds)
     }
 }
 
+TEST_F(MenuTest, RoundOverAfterAWarShowsTheWinnerAndEveryCount)
+{
+    const struct {
+        int mode;
+        bool decided;
+        bool shown;
+    } cases[] = {{ScreenWarLocal, true, true}, {ScreenWarNet, true, true}, {ScreenWarNet, false, false},
+                 {ScreenInfinite, true, false}};
+    menu->page = PageRoundOverMenu;
+    menu->state = MenuState::Interactive;
+    for (const auto& c : cases) {
+        ctx->selectedMode = c.mode;
+        ctx->warResult.decided = c.decided;
+        EXPECT_EQ(menu->showsWarPanel(), c.shown) << "mode " << c.mode << (c.decided ? " decided" : "");
+    }
+    ctx->selectedMode = ScreenWarLocal;
+    ctx->warResult.decided = true;
+    menu->page = PagePauseMenu;
+    EXPECT_FALSE(menu->showsWarPanel()) << "only on the round-over page";
+}
+
 TEST_F(MenuTest, UpdateItemShowsOnlyWhenANewerVersionExists)
 {
     const MenuPage& main = menu->currentPage();
