@@ -1,11 +1,7 @@
 #include "app/ScreenLoop.h"
 
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Event.hpp>
-
-#include "app/GameContext.h"
-#include "app/cScreen.h"
-#include "app/platform.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "state/Globals.h"
 
 void runScreenLoop(const std::vector<cScreen*>& screens, GraphicsResources& gfx, GameContext& ctx)
@@ -18,19 +14,4 @@ void runScreenLoop(const std::vector<cScreen*>& screens, GraphicsResources& gfx,
         if (resetPending && current >= 0 && current < static_cast<int>(screens.size()))
             screens[current]->Reset(ctx);
     }
-}
-
-int playFrames(sf::RenderWindow& window, sf::Clock& frameClock, const FrameParts& parts)
-{
-    while (window.isOpen()) {
-        sf::Event event;
-        platform::pumpMessages(window);
-        while (window.pollEvent(event))
-            if (const int next = parts.event(event); next != keepRunning)
-                return next;
-        if (const int next = parts.advance(cappedFrameSeconds(frameClock)); next != keepRunning)
-            return next;
-        parts.present();
-    }
-    return -1;
 }

@@ -1,14 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <vector>
-
-#include <SFML/System/Clock.hpp>
-
-namespace sf {
-class Event;
-class RenderWindow;
-}  // namespace sf
 
 class cScreen;
 class GraphicsResources;
@@ -18,27 +10,3 @@ struct GameContext;
 // negative number. A switch made while resetPending is set resets the screen
 // that comes next, so a finished round starts afresh.
 void runScreenLoop(const std::vector<cScreen*>& screens, GraphicsResources& gfx, GameContext& ctx);
-
-// The time since the last frame, restarting the clock, capped at 0.025 s so
-// that one slow frame runs at most two fixed steps.
-inline double cappedFrameSeconds(sf::Clock& frameClock)
-{
-    const double elapsed = frameClock.restart().asSeconds();
-    return elapsed < 0.025 ? elapsed : 0.025;
-}
-
-// Answered by a screen's parts instead of a screen number: stay on it.
-constexpr int keepRunning = -100;
-
-// What a playing screen does with each frame: every window event (which may
-// answer a screen to leave for), the fixed steps owed for the frame's time
-// (which may answer one too), then the picture.
-struct FrameParts {
-    std::function<int(const sf::Event&)> event;
-    std::function<int(double frameSeconds)> advance;
-    std::function<void()> present;
-};
-
-// The frame loop the playing screens share. Answers the first screen number
-// a part gives, or -1 once the window is closed.
-int playFrames(sf::RenderWindow& window, sf::Clock& frameClock, const FrameParts& parts);

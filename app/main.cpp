@@ -6,11 +6,11 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "app/GameWindow.h"
 #include "app/ScreenLoop.h"
-#include "app/Settings.h"
-#include "app/cScreen.h"
+#include "game/Settings.h"
+#include "game/cScreen.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/ScreenTable.h"

@@ -8,7 +8,7 @@
 
 #include <SFML/System/Vector2.hpp>
 
-#include "app/GameFiles.h"
+#include "game/GameFiles.h"
 
 namespace sf {
 class Window;

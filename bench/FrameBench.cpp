@@ -7,7 +7,7 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "world/Bursts.h"

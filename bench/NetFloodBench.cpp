@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "net/NetSession.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
-#include "app/cScreen.h"
-#include "app/Settings.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
+#include "game/Settings.h"
 #include "frontend/WebSite.h"
 #include "state/Say.h"
 #include "world/DailyBest.h"
@@ -474,6 +474,12 @@ bool Menu::showsCoursePanel() const
 bool Menu::showsCleanPanel() const
 {
     return state == MenuState::Interactive && m_ctx.selectedMode == ScreenClean;
+}
+
+bool Menu::showsWarPanel() const
+{
+    const bool war = m_ctx.selectedMode == ScreenWarLocal || m_ctx.selectedMode == ScreenWarNet;
+    return state == MenuState::Interactive && war && page == PageRoundOverMenu && m_ctx.warResult.decided;
 }
 
 void Menu::pointerMoved(int x, int y)

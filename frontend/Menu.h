@@ -116,6 +116,8 @@ public:
     // The site answered for the course of the day that is laid.
     bool dailyBoardShown() const;
     bool showsCleanPanel() const;
+    // After a war round: who won and each seat's final count.
+    bool showsWarPanel() const;
     // The "High Scores" page's table as it shows now, best first.
     const std::vector<HighScore>& shownScores() const { return m_shownScores; }
     int scoresMode() const { return m_scoresMode; }

@@ -13,7 +13,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Viewport.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
@@ -155,6 +155,8 @@ void screen_1::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
         drawCoursePanel(target, gfx, ctx);
     if (menu.showsCleanPanel())
         drawCleanPanel(target, gfx, ctx);
+    if (menu.showsWarPanel())
+        drawWarPanel(target, gfx, ctx);
     if (menu.page == PageHighScores && menu.state == MenuState::Interactive)
         drawHighScores(target, gfx);
     if (menu.showsNewHighScore() && menu.state == MenuState::Interactive)
@@ -363,6 +365,27 @@ void screen_1::drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, 
     m_text.setString(std::to_string(ctx.throwCount) + " Throws");
     m_text.setPosition(580.f, 515.f);
     target.draw(m_text);
+}
+
+void screen_1::drawWarPanel(sf::RenderTarget& target, GraphicsResources& gfx, const GameContext& ctx)
+{
+    const GameState::WarResult& result = ctx.warResult;
+    drawShade(target, {568.f, 218.f, 428.f, 230.f});
+    m_text.setFont(gfx.font);
+    m_text.setFillColor(panelText);
+    m_text.setCharacterSize(24);
+    const std::string headline =
+        result.winner >= 0 ? result.names[static_cast<std::size_t>(result.winner)] + " wins!" : "Nobody wins!";
+    m_text.setString(sf::String::fromUtf8(headline.begin(), headline.end()));
+    m_text.setPosition(584.f, 232.f);
+    target.draw(m_text);
+    m_text.setCharacterSize(20);
+    for (std::size_t s = 0; s < result.counts.size(); ++s) {
+        const std::string line = result.names[s] + ": " + std::to_string(result.counts[s]);
+        m_text.setString(sf::String::fromUtf8(line.begin(), line.end()));
+        m_text.setPosition(584.f, 290.f + 36.f * static_cast<float>(s));
+        target.draw(m_text);
+    }
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Clock.hpp>
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "frontend/Menu.h"
 #include "screens/FieldDrawing.h"
 
@@ -36,6 +36,7 @@ private:
     void drawDescription(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
+    void drawWarPanel(sf::RenderTarget& target, GraphicsResources& gfx, const GameContext& ctx);
     void drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx);
     void drawFade(sf::RenderTarget& target);

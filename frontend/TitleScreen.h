@@ -13,7 +13,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Clock.hpp>
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "frontend/Credits.h"
 #include "frontend/WebSite.h"
 #include "screens/FieldDrawing.h"

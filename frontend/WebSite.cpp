@@ -13,7 +13,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Sleep.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "app/platform.h"
 #include "state/PercentEncode.h"
 

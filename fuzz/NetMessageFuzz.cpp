@@ -34,6 +34,8 @@ struct Snapshot {
     std::array<std::int32_t, 12> seats{};
     bool started = false;
     std::int32_t hostStep = 0;
+    std::size_t hostStates = 0;
+    bool resultKnown = false;
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -47,6 +49,8 @@ Snapshot snapshotOf(const GameState& ctx)
     }
     s.started = ctx.net.started;
     s.hostStep = ctx.net.hostStep;
+    s.hostStates = ctx.net.hostStates.size();
+    s.resultKnown = ctx.net.roundResult.known;
     return s;
 }
 
@@ -64,8 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const NetSession& net = m.ctx.net;
     if (net.chatLines.size() != NetSession::chatLineCount || net.playerNames.size() > 64 ||
-        net.pendingBursts.size() > 4096)
+        net.pendingBursts.size() > 4096 || net.pendingBurstSteps.size() != net.pendingBursts.size() ||
+        net.hostStates.size() > NetSession::keptHostStates)
         __builtin_trap();
+    // A round result is believed only whole and within the field's bounds.
+    if (net.roundResult.known) {
+        int standing = 0;
+        for (const std::int32_t count : net.roundResult.counts) {
+            if (count < 0 || count > NetSession::mostStanding)
+                __builtin_trap();
+            standing += count > 0 ? 1 : 0;
+        }
+        if (standing > 1 || net.roundResult.winner < -1 || net.roundResult.winner > 3)
+            __builtin_trap();
+    }
+    for (std::size_t i = 1; i < net.hostStates.size(); ++i)
+        if (net.hostStates[i - 1].step >= net.hostStates[i].step)
+            __builtin_trap();
     for (const Seat& seat : m.ctx.netSeats)
         if (!knownDevice(seat.device))
             __builtin_trap();

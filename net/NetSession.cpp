@@ -97,7 +97,9 @@ void NetSession::close()
     m_connecting = false;
     m_hostLost = false;
     playerNames.clear();
-    pendingBursts.clear();
+    clearPendingBursts();
+    hostStates.clear();
+    roundResult = {};
     for (std::string& line : chatLines)
         line.clear();
     if (context)
@@ -379,6 +381,7 @@ void NetSession::handleData(const void* data, std::size_t size, ENetPeer* from)
     case MsgGameState: onGameState(in); break;
     case MsgStart: onStart(in); break;
     case MsgBurst: onBurst(in); break;
+    case MsgRoundResult: onRoundResult(in); break;
     case MsgChatLine: onChatLine(in); break;
     case MsgSystemLine: onSystemLine(in); break;
     default: break;
@@ -586,9 +589,25 @@ void NetSession::onGameState(sf::Packet& in)
     in >> x >> y >> vx >> vy >> step;
     if (!in || !sane(x) || !sane(y) || !sane(vx) || !sane(vy))
         return;
+    for (std::size_t s = 0; s < 4; ++s)
+        clampAim(aims[2 * s], aims[2 * s + 1]);
+    // Kept by step for the arena, which steers towards the host's state of
+    // the step it is playing. A state may come late or twice (unsequenced):
+    // it goes in its place, and only a newer one changes what is shown now.
+    HostState state{step, {}, x, y, vx, vy};
+    std::copy(std::begin(aims), std::end(aims), state.aims.begin());
+    auto place = std::lower_bound(hostStates.begin(), hostStates.end(), step,
+                                  [](const HostState& h, std::int32_t s) { return h.step < s; });
+    if (place != hostStates.end() && place->step == step)
+        *place = state;
+    else
+        hostStates.insert(place, state);
+    while (hostStates.size() > keptHostStates)
+        hostStates.pop_front();
+    if (step < hostStep)
+        return;
     if (context)
         for (std::size_t s = 0; s < 4; ++s) {
-            clampAim(aims[2 * s], aims[2 * s + 1]);
             context->netSeats[s].aimX = aims[2 * s];
             context->netSeats[s].aimY = aims[2 * s + 1];
         }
@@ -606,7 +625,11 @@ void NetSession::onStart(sf::Packet& in)
         return;
     launchAngle = angle;
     started = true;
-    pendingBursts.clear();
+    // A new round counts its steps afresh.
+    clearPendingBursts();
+    hostStates.clear();
+    hostStep = 0;
+    roundResult = {};
     std::ostringstream line;
     line << "[" << angle << "] got start packet\n";
     addDiagnostic(line.str());
@@ -623,9 +646,39 @@ void NetSession::onBurst(sf::Packet& in)
     if (!started)
         return;
     // Indices outside the pool are skipped when the bursts are applied.
-    if (pendingBursts.size() < mostPendingBursts)
+    if (pendingBursts.size() < mostPendingBursts) {
         pendingBursts.push_back(static_cast<std::int32_t>(index > 0x7fffffffu ? 0x7fffffffu : index));
-    hostStep = step;
+        pendingBurstSteps.push_back(step);
+    }
+    hostStep = std::max(hostStep, step);
+}
+
+void NetSession::onRoundResult(sf::Packet& in)
+{
+    RoundResult result;
+    if (!(in >> result.winner) || result.winner < -1 || result.winner > 3)
+        return;
+    for (std::int32_t& count : result.counts)
+        if (!(in >> count) || count < 0 || count > mostStanding)
+            return;
+    if (!(in >> result.step) || !started)
+        return;
+    // The winner is the one seat still standing, or nobody.
+    int standing = 0;
+    for (std::size_t s = 0; s < 4; ++s)
+        standing += result.counts[s] > 0 ? 1 : 0;
+    if (standing > 1 || (result.winner >= 0 && result.counts[static_cast<std::size_t>(result.winner)] == 0) ||
+        (result.winner < 0 && standing == 1))
+        return;
+    result.known = true;
+    roundResult = result;
+}
+
+const HostState* NetSession::hostStateAt(std::int32_t step) const
+{
+    auto place = std::lower_bound(hostStates.begin(), hostStates.end(), step,
+                                  [](const HostState& h, std::int32_t s) { return h.step < s; });
+    return place != hostStates.end() && place->step == step ? &*place : nullptr;
 }
 
 void NetSession::onChatLine(sf::Packet& in)
@@ -752,6 +805,17 @@ void NetSession::sendBurst(std::uint32_t microbeIndex, std::int32_t step)
     sf::Packet burst;
     burst << static_cast<std::int32_t>(MsgBurst) << microbeIndex << step;
     broadcast(burst, true);
+    flush();
+}
+
+void NetSession::sendRoundResult(std::int32_t winner, const std::array<std::int32_t, 4>& counts, std::int32_t step)
+{
+    sf::Packet result;
+    result << static_cast<std::int32_t>(MsgRoundResult) << winner;
+    for (const std::int32_t count : counts)
+        result << count;
+    result << step;
+    broadcast(result, true);
     flush();
 }
 

@@ -36,10 +36,31 @@ enum NetMessage : std::int32_t {
                          // float bubble x, y (pixels), float bubble vx, vy (m/s), int32 server step
     MsgStart = 4,        // server -> all: float launch angle (radians)
     MsgBurst = 5,        // server -> all: uint32 microbe index, int32 server step
+    MsgRoundResult = 6,  // server -> all, once a round is decided: int32 winning seat (-1: none),
+                         // int32 standing microbes of seats 0..3 (4 values, 0..8), int32 server step
+                         // of the end; older games ignore it as an unknown type
     MsgChatRequest = 20, // client -> server: int32 seat, string text
     MsgChatLine = 21,    // server -> all: int32 seat, string text
     MsgSystemLine = 22,  // server -> all: int32 0, string text
     MsgReadyToggle = 30, // client -> server: int32 seat
+};
+
+// The host's state of one step as a client received it.
+struct HostState {
+    std::int32_t step = 0;
+    std::array<std::int32_t, 8> aims{};  // x, y of seats 0..3
+    float x = 0.f;                       // bubble, pixels
+    float y = 0.f;
+    float vx = 0.f;  // bubble, metres per second
+    float vy = 0.f;
+};
+
+// How the host says a round ended: the one word on who won and what stands.
+struct RoundResult {
+    bool known = false;
+    std::int32_t winner = -1;  // -1: nobody stands
+    std::array<std::int32_t, 4> counts{};
+    std::int32_t step = 0;  // the host's step at the end
 };
 
 class NetSession {
@@ -167,6 +188,21 @@ public:
     void sendGameState(float bubbleX, float bubbleY, float bubbleVX, float bubbleVY, std::int32_t step);
     // Server: a microbe burst it decided.
     void sendBurst(std::uint32_t microbeIndex, std::int32_t step);
+    // Server: the round is decided; every client ends it with these counts.
+    void sendRoundResult(std::int32_t winner, const std::array<std::int32_t, 4>& counts, std::int32_t step);
+    // Client: the bursts waiting and the steps they were decided at, in
+    // arrival order, emptied together.
+    void clearPendingBursts()
+    {
+        pendingBursts.clear();
+        pendingBurstSteps.clear();
+    }
+    // Client: the host's state for a step, if it came and is still kept.
+    const HostState* hostStateAt(std::int32_t step) const;
+    // The most host steps a client keeps: four seconds.
+    static constexpr std::size_t keptHostStates = 240;
+    // The most a round's counts say: a seat's eight microbes.
+    static constexpr std::int32_t mostStanding = 8;
 
     // A chat line wraps into rows of chatRowLength; a continued row is
     // indented, so no text can pass for a line of its own.
@@ -203,6 +239,9 @@ public:
     std::deque<std::string> diagnosticLog;
     std::deque<std::string> playerNames;
     std::deque<std::int32_t> pendingBursts;
+    std::deque<std::int32_t> pendingBurstSteps;  // the host's step of each pending burst
+    std::deque<HostState> hostStates;            // by step, the latest last
+    RoundResult roundResult;                     // client: the host's word on the round
     std::deque<std::string> chatLines;
 
 private:
@@ -228,6 +267,7 @@ private:
     void onGameState(sf::Packet& in);
     void onStart(sf::Packet& in);
     void onBurst(sf::Packet& in);
+    void onRoundResult(sf::Packet& in);
     void onChatLine(sf::Packet& in);
     void onSystemLine(sf::Packet& in);
 

@@ -1,7 +1,7 @@
 #include "net/NetWarField.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cmath>
 
 #include <box2d/box2d.h>
 
@@ -31,7 +31,8 @@ void NetWarField::Reset(GameState& ctx)
     lostHostSteps = -1;
     sessionSeen = ctx.net.closings;
     // Bursts still waiting belong to the round that just ended.
-    ctx.net.pendingBursts.clear();
+    ctx.net.clearPendingBursts();
+    heldFrames = 0;
     waitInLobby();
     // The same 32 microbes in the same order on every machine, so an index
     // names the same microbe everywhere.
@@ -79,7 +80,7 @@ void NetWarField::networkPhase(GameState& ctx)
     if (netStep < playStep) {
         net.pump();
         // A burst that comes in the lobby is late news of a finished round.
-        net.pendingBursts.clear();
+        net.clearPendingBursts();
         if (net.isHost) {
             // Every joined guest readied, then the host: the seats nobody
             // took are the computer's.
@@ -105,40 +106,165 @@ void NetWarField::networkPhase(GameState& ctx)
 void NetWarField::pumpWhilePlaying(GameState& ctx)
 {
     NetSession& net = ctx.net;
-    bool paused = false;
-    net.pump([this, &net, &paused] {
-        if (net.isHost || !bubbleInPlay)
-            return;
-        if (net.hostStep >= netStep) {
-            correctBubble(net);
-        } else if (!paused) {
-            // Ahead of the server: let it catch up, once a step at most, so
-            // that no host can hold this game's frames for longer.
-            std::this_thread::sleep_for(catchUpPause);
-            paused = true;
+    net.pump();
+    if (!net.isHost)
+        followHost(ctx);
+}
+
+bool NetWarField::holdStep(GameState& ctx)
+{
+    NetSession& net = ctx.net;
+    // Only a client in play waits, and only while the round is undecided and
+    // its host is there to wait for.
+    if (net.isHost || !net.started || !bubbleInPlay || netStep < playStep || roundOver || net.hostLost()) {
+        heldFrames = 0;
+        return false;
+    }
+    net.context = &ctx;
+    net.pump();
+    // The next step is netStep + 1: the host must have played it already.
+    if (net.hostStep > netStep || hostDecided(net) || heldFrames >= longestHold) {
+        heldFrames = 0;
+        return false;
+    }
+    ++heldFrames;
+    return true;
+}
+
+void NetWarField::followHost(GameState& ctx)
+{
+    NetSession& net = ctx.net;
+    aimRemoteSeats(ctx);
+    if (!bubbleInPlay)
+        return;
+    // Before this step the client's bubble stands where the host's stood
+    // after the last one.
+    if (const HostState* h = net.hostStateAt(netStep - 1))
+        correctBubbleTo(h->x, h->y, h->vx, h->vy, net.snapDistanceSquared);
+}
+
+void NetWarField::aimRemoteSeats(GameState& ctx)
+{
+    const NetSession& net = ctx.net;
+    if (net.hostStates.empty())
+        return;
+    // The host's aims of this step, or the ones between the states on
+    // either side of a lost one, or the latest before it: a remote paddle
+    // follows the same path as on the host and never jumps.
+    const auto after = std::lower_bound(net.hostStates.begin(), net.hostStates.end(), netStep,
+                                        [](const HostState& h, std::int32_t step) { return h.step < step; });
+    const HostState* next = after != net.hostStates.end() ? &*after : nullptr;
+    const HostState* last = after != net.hostStates.begin() ? &*std::prev(after) : nullptr;
+    if (!last && (!next || next->step != netStep))
+        return;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(seatCount); ++s) {
+        Seat& seat = ctx.netSeats[s];
+        if (seat.device != NetSession::remoteDevice || static_cast<std::int32_t>(s) == net.heldSeat())
+            continue;
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            std::int32_t& aim = axis == 0 ? seat.aimX : seat.aimY;
+            const std::size_t i = 2 * s + axis;
+            if (next && next->step == netStep) {
+                aim = next->aims[i];
+            } else if (next && last) {
+                const float t = static_cast<float>(netStep - last->step) / static_cast<float>(next->step - last->step);
+                aim = static_cast<std::int32_t>(
+                    std::lround(static_cast<float>(last->aims[i]) +
+                                t * static_cast<float>(next->aims[i] - last->aims[i])));
+            } else {
+                aim = last->aims[i];
+            }
         }
-    });
+    }
 }
 
 void NetWarField::correctBubble(const NetSession& net)
 {
+    correctBubbleTo(net.hostBubbleX, net.hostBubbleY, net.hostBubbleVX, net.hostBubbleVY, net.snapDistanceSquared);
+}
+
+void NetWarField::correctBubbleTo(float x, float y, float vx, float vy, float snapDistanceSquared)
+{
     if (bubbles.empty() || !bubbles.front().body)
         return;
-    b2Body* body = bubbles.front().body;
+    Bubble& bubble = bubbles.front();
+    b2Body* body = bubble.body;
     const b2Vec2 p = body->GetPosition();
-    const float dx = net.hostBubbleX - 30.f * p.x;
-    const float dy = net.hostBubbleY - 30.f * p.y;
+    const float dx = x - 30.f * p.x;
+    const float dy = y - 30.f * p.y;
     const float d2 = dx * dx + dy * dy;
-    if (d2 > net.snapDistanceSquared) {
-        body->SetTransform(b2Vec2(net.hostBubbleX / 30.f, net.hostBubbleY / 30.f), body->GetAngle());
-    } else if (d2 > 16.f) {
-        body->SetTransform(b2Vec2((30.f * p.x + 0.1f * dx) / 30.f, (30.f * p.y + 0.1f * dy) / 30.f),
-                           body->GetAngle());
-    } else {
+    b2Vec2 to;
+    if (d2 > snapDistanceSquared)
+        to.Set(x / 30.f, y / 30.f);
+    else if (d2 > 16.f)
+        to.Set((30.f * p.x + 0.1f * dx) / 30.f, (30.f * p.y + 0.1f * dy) / 30.f);
+    else
         return;
-    }
-    body->SetLinearVelocity(b2Vec2(net.hostBubbleVX, net.hostBubbleVY));
+    body->SetTransform(to, body->GetAngle());
+    body->SetLinearVelocity(b2Vec2(vx, vy));
     body->SetAwake(true);
+    // The picture glides from where it was over the next steps; a jump
+    // across the field (after a long silence) is shown as the jump it is.
+    const b2Vec2 moved = to - p;
+    bubble.previous.x += moved.x;
+    bubble.previous.y += moved.y;
+    if (30.f * moved.Length() < longestGlide) {
+        bubble.glideX -= moved.x;
+        bubble.glideY -= moved.y;
+    } else {
+        bubble.glideX = bubble.glideY = 0.f;
+    }
+}
+
+void NetWarField::glide()
+{
+    for (Bubble& b : bubbles) {
+        b.glideX *= glideKept;
+        b.glideY *= glideKept;
+        if (std::fabs(b.glideX) < 0.001f && std::fabs(b.glideY) < 0.001f)
+            b.glideX = b.glideY = 0.f;
+    }
+}
+
+bool NetWarField::hostDecided(const NetSession& net) const
+{
+    return !net.isHost && net.roundResult.known && netStep >= net.roundResult.step;
+}
+
+void NetWarField::settleCounts(GameState& ctx)
+{
+    const NetSession& net = ctx.net;
+    if (!net.started || !hostDecided(net))
+        return;
+    // The host's word ends the round here too, with its counts.
+    for (std::size_t s = 0; s < ctx.warCounts.size(); ++s)
+        ctx.warCounts[s] = net.roundResult.counts[s];
+    roundOver = true;
+    if (ctx.warResult.decided) {
+        ctx.warResult.winner = net.roundResult.winner;
+        for (std::size_t s = 0; s < ctx.warCounts.size(); ++s)
+            ctx.warResult.counts[s] = net.roundResult.counts[s];
+    }
+}
+
+void NetWarField::roundDecided(GameState& ctx)
+{
+    WarField::roundDecided(ctx);
+    NetSession& net = ctx.net;
+    if (!net.isHost || !net.started)
+        return;
+    std::array<std::int32_t, 4> counts{};
+    for (std::size_t s = 0; s < counts.size(); ++s)
+        counts[s] = ctx.warCounts[s];
+    net.sendRoundResult(ctx.warResult.winner, counts, netStep);
+}
+
+std::string NetWarField::seatName(const GameState& ctx, int seat) const
+{
+    const auto s = static_cast<std::size_t>(seat);
+    if (s < ctx.net.playerNames.size() && !ctx.net.playerNames[s].empty())
+        return ctx.net.playerNames[s];
+    return WarField::seatName(ctx, seat);
 }
 
 float NetWarField::launchRadians(GameState& ctx)
@@ -165,12 +291,22 @@ void NetWarField::beforeCounting(GameState& ctx)
 {
     NetSession& net = ctx.net;
     if (!net.started) {
-        net.pendingBursts.clear();
+        net.clearPendingBursts();
         return;
     }
+    // A burst waits for the step the host decided it at, so that it comes at
+    // the same moment of the flight as there; all that came goes at once when
+    // the round is decided or the host is gone, and none waits for long.
+    const bool allNow = hostDecided(net) || net.hostLost();
     while (!net.pendingBursts.empty()) {
+        const bool paired = net.pendingBurstSteps.size() == net.pendingBursts.size();
+        const std::int32_t step = paired ? net.pendingBurstSteps.front() : netStep;
+        if (!allNow && step > netStep && step - netStep < longestBurstWait)
+            break;
         const std::int32_t index = net.pendingBursts.front();
         net.pendingBursts.pop_front();
+        if (paired)
+            net.pendingBurstSteps.pop_front();
         if (index < 0 || static_cast<std::size_t>(index) >= pool.size())
             continue;
         Microbe& m = pool.at(static_cast<std::size_t>(index));
@@ -188,6 +324,8 @@ void NetWarField::beforeCounting(GameState& ctx)
 void NetWarField::afterStep(GameState& ctx)
 {
     NetSession& net = ctx.net;
+    if (!net.isHost)
+        glide();
     net.sendCounter += net.sendIncrement;
     if (net.sendCounter < net.sendThreshold || !net.started)
         return;
@@ -212,7 +350,7 @@ void NetWarField::roundFinished(GameState& ctx)
     ++ctx.levelSeed;
     waitInLobby();
     ctx.net.started = false;
-    ctx.net.pendingBursts.clear();
+    ctx.net.clearPendingBursts();
     for (Seat& seat : ctx.netSeats)
         seat.ready = false;
     ctx.net.roundEnded();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -18,8 +17,15 @@ public:
     static constexpr std::int32_t playStep = 600;
     // Steps between losing the host and going back to the menu: 3 seconds.
     static constexpr std::int32_t lostHostWait = 180;
-    // The longest a client ahead of the server waits in one step.
-    static constexpr std::chrono::milliseconds catchUpPause{70};
+    // The most frames in a row a client ahead of its host holds its step
+    // (two seconds): a host that has gone quiet is not waited for longer.
+    static constexpr std::int32_t longestHold = 120;
+    // Each step the drawn bubble closes this share of its remaining glide.
+    static constexpr float glideKept = 0.85f;
+    // A correction longer than this (pixels) is not glided over.
+    static constexpr float longestGlide = 200.f;
+    // The most steps a burst waits for the host's step it was decided at.
+    static constexpr std::int32_t longestBurstWait = 120;
 
     explicit NetWarField(GameState& ctx);
 
@@ -28,6 +34,7 @@ public:
     // Steers the client's bubble towards the server's last reported one:
     // a jump beyond 48 px, a tenth of the way beyond 4 px, else nothing.
     void correctBubble(const NetSession& net);
+    void correctBubbleTo(float x, float y, float vx, float vy, float snapDistanceSquared);
 
     // True once the host has been gone for lostHostWait steps.
     bool timeToLeave() const { return lostHostSteps == 0; }
@@ -37,12 +44,17 @@ public:
     std::int32_t netStep = 0;
     std::int32_t lostHostSteps = -1;  // counting down once the host is lost
     std::uint32_t sessionSeen = 0;    // the session's closings at the last Reset
+    std::int32_t heldFrames = 0;     // frames in a row this client held its step
 
 protected:
     void networkPhase(GameState& ctx) override;
     float launchRadians(GameState& ctx) override;
     bool takeHit(GameState& ctx, std::size_t index, Microbe& m) override;
     void beforeCounting(GameState& ctx) override;
+    bool holdStep(GameState& ctx) override;
+    void settleCounts(GameState& ctx) override;
+    void roundDecided(GameState& ctx) override;
+    std::string seatName(const GameState& ctx, int seat) const override;
     void afterStep(GameState& ctx) override;
     void roundFinished(GameState& ctx) override;
 
@@ -50,5 +62,12 @@ private:
     void waitInLobby();
     void markOwnership(bool ownedByOther);
     void pumpWhilePlaying(GameState& ctx);
+    // A client follows the host's state of the step it is playing: the
+    // bubble as it was after the last step, the remote seats' aims of this one.
+    void followHost(GameState& ctx);
+    void aimRemoteSeats(GameState& ctx);
+    void glide();
+    // The host has decided the round and this client has reached its end.
+    bool hostDecided(const NetSession& net) const;
     void watchHost(const NetSession& net);
 };

@@ -9,9 +9,9 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Globals.h"
-#include "app/ScreenLoop.h"
+#include "game/FrameLoop.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"

@@ -12,8 +12,8 @@
 #include <SFML/System/Clock.hpp>
 
 #include "state/RequestedPage.h"
-#include "app/GameContext.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/RoundReplay.h"
 #include "world/GameField.h"

@@ -10,10 +10,10 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "app/platform.h"
 #include "state/Globals.h"
-#include "app/ScreenLoop.h"
+#include "game/FrameLoop.h"
 #include "world/CleanMode.h"
 #include "screens/GameScreen.h"
 #include "world/RoundReplay.h"

@@ -6,7 +6,7 @@
 // left exactly as it was.
 #pragma once
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 
 struct GameContext;
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 
 struct GameContext;
 

@@ -5,7 +5,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 
 namespace {

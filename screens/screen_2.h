@@ -5,7 +5,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 #include "state/RequestedPage.h"
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "screens/GameScreen.h"
 #include "world/Tutorial.h"
 

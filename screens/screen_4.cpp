@@ -5,7 +5,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "world/CourseMode.h"
 #include "screens/GameScreen.h"
 

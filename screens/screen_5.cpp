@@ -10,7 +10,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 #include "gfx/VertexBatch.h"
 #include "screens/FieldDrawing.h"

@@ -8,8 +8,8 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector3.hpp>
 
-#include "app/GameContext.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "world/CleanMode.h"
 #include "screens/GameScreen.h"
 

@@ -6,17 +6,18 @@
 #include <utility>
 
 #include <box2d/box2d.h>
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Joystick.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
-#include "app/ScreenLoop.h"
-#include "app/Settings.h"
+#include "game/FrameLoop.h"
+#include "game/Settings.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
@@ -128,6 +129,7 @@ void screen_6::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
     draw::particles(target, field.particles, batches);
     drawWarBodies(target, gfx);
     drawBanner(target, gfx);
+    drawWinner(target, gfx, ctx);
     // The corner counts share one size, so they go out in one draw.
     batches.text.clear();
     drawCounts(target, ctx);
@@ -186,6 +188,33 @@ void screen_6::drawBanner(sf::RenderTarget& target, const GraphicsResources& gfx
     target.draw(banner);
     target.draw(bannerText);
     bannerText.setFillColor(sf::Color::White);
+}
+
+void screen_6::drawWinner(sf::RenderTarget& target, const GraphicsResources& gfx, const GameContext& ctx)
+{
+    const GameState::WarResult& result = ctx.warResult;
+    if (!field.roundOver || !result.decided)
+        return;
+    const std::string line =
+        result.winner >= 0 ? result.names[static_cast<std::size_t>(result.winner)] + " wins!" : "Nobody wins!";
+    winnerText.setFont(gfx.font);
+    winnerText.setString(sf::String::fromUtf8(line.begin(), line.end()));
+    winnerText.setCharacterSize(44);
+    winnerText.setFillColor(sf::Color::White);
+    winnerText.setOutlineColor(sf::Color(10, 40, 48, 220));
+    winnerText.setOutlineThickness(3.f);
+    const sf::FloatRect bounds = winnerText.getLocalBounds();
+    const float x = std::round(0.5f * (static_cast<float>(viewWidth) - bounds.width) - bounds.left);
+    const float y = 330.f;
+    // On a dark pane of the slide's colours, so it reads over anything in flight.
+    sf::RectangleShape pane({bounds.width + 80.f, bounds.height + 44.f});
+    pane.setPosition(x + bounds.left - 40.f, y + bounds.top - 22.f);
+    pane.setFillColor(sf::Color(8, 30, 36, 200));
+    pane.setOutlineColor(sf::Color(120, 200, 210, 170));
+    pane.setOutlineThickness(2.f);
+    target.draw(pane);
+    winnerText.setPosition(x, y);
+    target.draw(winnerText);
 }
 
 void screen_6::drawCounts(sf::RenderTarget& target, const GameContext& ctx)

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "app/GameContext.h"
-#include "app/ScreenLoop.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/FrameLoop.h"
+#include "game/cScreen.h"
 #include "screens/FieldDrawing.h"
 #include "world/WarField.h"
 
@@ -45,6 +45,8 @@ protected:
     // After each frame's steps: a screen number to leave for, or keepRunning.
     virtual int afterFrame(GameContext&) { return keepRunning; }
     void drawCount(sf::RenderTarget& target, int seat, const std::string& label);
+    // One frame of the field, its bodies, banners, counts and overlay.
+    void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
 
 private:
     std::unique_ptr<WarField> owned;
@@ -56,12 +58,15 @@ private:
     void sampleHeldInput(GameContext& ctx);
     // The frame's input and steps: a screen number once the round is over.
     int advance(GameContext& ctx, double frameSeconds);
-    void draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx);
     void drawWarBodies(sf::RenderTarget& target, const GraphicsResources& gfx);
     void drawBanner(sf::RenderTarget& target, const GraphicsResources& gfx);
+    // For the three seconds between the end of a round and the round-over
+    // page: "NAME wins!" (or "Nobody wins!").
+    void drawWinner(sf::RenderTarget& target, const GraphicsResources& gfx, const GameContext& ctx);
 
     sf::Clock frameClock;
     sf::Text bannerText;
+    sf::Text winnerText;
     sf::Text countText;
     draw::DrawBatches batches;
 };

@@ -8,7 +8,7 @@
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/RequestedPage.h"
 #include "gfx/GraphicsResources.h"
 

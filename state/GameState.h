@@ -2,7 +2,7 @@
 // menu read and write (counters, level seed, settings values, the course, the
 // seats, the war counts, the replay request, the network session). Headless:
 // the window, the off-screen pictures and the audio player that show this
-// state live above it, in GameContext (app/GameContext.h).
+// state live above it, in GameContext (game/GameContext.h).
 #pragma once
 
 #include <array>
@@ -107,6 +107,15 @@ struct GameState {
     InfiniteGame infiniteGame;
     float cleanedPercent = 0.f;
     std::array<int, 4> warCounts{};
+    // How the last war round ended, for its winner banner and the round-over
+    // page: the same on every machine of a network game (the host decides).
+    struct WarResult {
+        bool decided = false;
+        int winner = -1;  // -1: nobody stands
+        std::array<int, 4> counts{};
+        std::array<std::string, 4> names;  // each seat's name, or its corner label
+    };
+    WarResult warResult;
     // Players 1 to 4 in the corners: top left, top right, bottom left, bottom right.
     std::array<Seat, 4> seats{Seat{512, 384, 0.f, 12, 15.f, 107.f},
                               Seat{512, 384, 90.f, 12, 1009.f, 107.f},
@@ -133,7 +142,7 @@ struct GameState {
     StatisticsLog statistics;
 
     // The working directory's resources/ and settings, or an install's data
-    // and the player's config directory (app/GameFiles.h).
+    // and the player's config directory (game/GameFiles.h).
     std::string settingsPrefix;
     std::string resourceDir = "resources/";
 };

@@ -1,6 +1,6 @@
 // The player's settings and the text of "settings.cfg": twenty lines, one
 // value a line, and the symbols flag as a 21st. Headless: reading and writing
-// the text knows nothing of windows or sound; app/Settings.h applies what was
+// the text knows nothing of windows or sound; game/Settings.h applies what was
 // read to the window and the audio player, and keeps the file.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "world/CleanMode.h"
 #include "screens/screen_5.h"
 #include "tests/FieldTestSupport.h"

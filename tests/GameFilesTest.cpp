@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/GameFiles.h"
+#include "game/GameContext.h"
+#include "game/GameFiles.h"
 #include "world/SafeFile.h"
-#include "app/Settings.h"
+#include "game/Settings.h"
 #include "app/platform.h"
 #include "frontend/WebSite.h"
 #include "tools/Generators.h"

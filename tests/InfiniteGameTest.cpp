@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/ScreenLoop.h"
-#include "app/GameContext.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "gfx/GraphicsResources.h"
 #include "tests/FieldTestSupport.h"
 #include "world/MicrobeTypes.h"

@@ -12,8 +12,8 @@
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/cScreen.h"
+#include "game/GameContext.h"
+#include "game/cScreen.h"
 #include "frontend/Menu.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +138,27 @@ TEST_F(MenuTest, WatchReplayShowsOnlyAfterRecordedRounds)
         EXPECT_EQ(menu->itemShown(Menu::roundOverItemWatch), c.shown) << "mode " << c.mode;
         EXPECT_TRUE(menu->itemShown(1)) << "Continue stays";
     }
+}
+
+TEST_F(MenuTest, RoundOverAfterAWarShowsTheWinnerAndEveryCount)
+{
+    const struct {
+        int mode;
+        bool decided;
+        bool shown;
+    } cases[] = {{ScreenWarLocal, true, true}, {ScreenWarNet, true, true}, {ScreenWarNet, false, false},
+                 {ScreenInfinite, true, false}};
+    menu->page = PageRoundOverMenu;
+    menu->state = MenuState::Interactive;
+    for (const auto& c : cases) {
+        ctx->selectedMode = c.mode;
+        ctx->warResult.decided = c.decided;
+        EXPECT_EQ(menu->showsWarPanel(), c.shown) << "mode " << c.mode << (c.decided ? " decided" : "");
+    }
+    ctx->selectedMode = ScreenWarLocal;
+    ctx->warResult.decided = true;
+    menu->page = PagePauseMenu;
+    EXPECT_FALSE(menu->showsWarPanel()) << "only on the round-over page";
 }
 
 TEST_F(MenuTest, UpdateItemShowsOnlyWhenANewerVersionExists)

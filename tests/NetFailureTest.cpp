@@ -1,7 +1,8 @@
 // The networked war game when the network or the people on it misbehave,
 // over real ENet sockets on loopback: players who vanish (a guest or the host
 // killed outright in another process), a connect to nobody, guests who join
-// twice or too many, late bursts, floods, forged lines and wild aim points.
+// twice or too many, late bursts, floods, forged lines and wild aim points;
+// and a host and a guest over a slow, lossy link.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,7 +26,9 @@
 #include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
+#include "state/RequestedPage.h"
 #include "world/Bursts.h"
+#include "UdpRelay.h"
 
 namespace {
 
@@ -156,10 +160,10 @@ private:
 
 // One machine of the game: a context and its networked arena.
 struct Machine {
-    explicit Machine(const std::string& name, bool host)
+    explicit Machine(const std::string& name, bool host, const std::string& hostAddress = "127.0.0.1")
     {
         ctx->settings.playerName = name;
-        ctx->settings.hostAddress = "127.0.0.1";
+        ctx->settings.hostAddress = hostAddress;
         ctx->net.isHost = host;
         ctx->net.context = ctx.get();
         arena = std::make_unique<NetWarField>(*ctx);
@@ -539,7 +543,7 @@ TEST_F(NetFailure, AFloodingGuestGetsOnlyItsShareRelayed)
                           [&] { return contains(honest->ctx->net.chatLines, "Bo: still here"); }, 2s, false));
 }
 
-TEST_F(NetFailure, AClientAheadOfItsHostPausesOnceAStepAtMost)
+TEST_F(NetFailure, AClientAheadOfItsHostHoldsItsStepsWithoutStoppingItsFrames)
 {
     auto server = openServer();
     auto client = joined(*server, "Bo");
@@ -555,10 +559,96 @@ TEST_F(NetFailure, AClientAheadOfItsHostPausesOnceAStepAtMost)
     for (int i = 0; i < 40; ++i)
         server->ctx->net.sendGameState(512.f, 384.f, 0.f, 0.f, 0);
     std::this_thread::sleep_for(100ms);
+    // Frames go on, each at once, while the steps wait for the host.
+    const std::int32_t heldAt = arena.netStep;
     const auto began = Clock::now();
-    client->step();
+    for (int i = 0; i < 10; ++i)
+        client->step();
     const double took = std::chrono::duration<double>(Clock::now() - began).count();
-    EXPECT_LT(took, 0.5) << "forty waiting states would have held the step for 2.8 s";
+    EXPECT_EQ(arena.netStep, heldAt) << "no step runs ahead of the host";
+    EXPECT_LT(took, 0.5) << "a held step never sleeps the frame";
+    EXPECT_EQ(client->ctx->net.hostStep, 0);
+    // The host catches up: the steps go on, one per frame.
+    server->ctx->net.sendGameState(512.f, 384.f, 0.f, 0.f, heldAt + 5);
+    ASSERT_TRUE(stepUntil({client.get()}, [&] { return arena.netStep > heldAt; }, 3s, false));
+    for (int i = 0; i < 10; ++i)
+        client->step();
+    EXPECT_EQ(arena.netStep, heldAt + 5) << "and hold again where the host is";
+}
+
+// A host and a guest over a relay with 150 ms +- 20 ms each way and 5 % of
+// the datagrams lost: they start together, the guest holds its steps behind
+// the host's, and when the host ends the round the guest ends it too, with
+// the host's winner and counts, even where its own copy of the field says
+// otherwise.
+TEST_F(NetFailure, AtInternetLatencyAndLossEveryMachineEndsTheSameRound)
+{
+    auto server = openServer();
+    server->ctx->net.localDevice = DeviceComputer;
+    server->ctx->netSeats[0].device = DeviceComputer;
+    netrelay::UdpRelay relay(netrelay::symmetric({150.0, 20.0, 0.05, 0.0, 0.0}, NetSession::port, 90s, 26));
+    ASSERT_TRUE(relay.ok());
+    Machine guest("Bo", false, relay.address());
+    guest.ctx->net.localDevice = DeviceComputer;
+    ASSERT_TRUE(stepUntil({server.get(), &guest}, [&] { return guest.ctx->net.active; }, 10s));
+    guest.ctx->net.toggleReady();
+    ASSERT_TRUE(stepUntil({server.get(), &guest}, [&] { return server->ctx->netSeats[1].ready; }, 10s));
+    server->ctx->net.toggleReady();
+    NetWarField& host = *server->arena;
+    NetWarField& away = *guest.arena;
+    ASSERT_TRUE(stepUntil({server.get(), &guest}, [&] { return host.bubbleInPlay && away.bubbleInPlay; }, 20s));
+    // Play a while: the guest trails the host by its latency and no more.
+    // (The launch step itself comes before any state of the host's flight.)
+    std::int32_t widestLag = 0;
+    std::int32_t aheadOfHost = 0;
+    int heard = 0;
+    ASSERT_FALSE(stepUntil({server.get(), &guest}, [&] {
+        widestLag = std::max(widestLag, host.netStep - away.netStep);
+        if (guest.ctx->net.hostStep > 0) {
+            aheadOfHost = std::max(aheadOfHost, away.netStep - guest.ctx->net.hostStep);
+            ++heard;
+        }
+        return false;
+    }, 2s));
+    EXPECT_GT(heard, 0) << "the host's states come through";
+    EXPECT_LE(aheadOfHost, 0) << "the guest never plays a step the host has not played";
+    EXPECT_LT(widestLag, 60) << "nor trails it by a second";
+
+    // The guest's copy disagrees: one of the host's microbes is gone there.
+    for (std::size_t i = 0; i < away.pool.size(); ++i)
+        if (away.pool.at(i).type == 100) {
+            away.pool.at(i).dead = true;
+            break;
+        }
+    touchSeats(host, {1, 2, 3});
+    server->ctx->requestedPage = PageMain;
+    guest.ctx->requestedPage = PageMain;
+    // The seats out as each machine leaves for the round-over page (an arena
+    // stepped on past its end counts nothing more).
+    std::array<std::optional<std::array<bool, 4>>, 2> outAtEnd;
+    const auto seatsOut = [](const NetWarField& arena) {
+        std::array<bool, 4> out{};
+        for (std::size_t s = 0; s < out.size(); ++s)
+            out[s] = arena.warBodies[s].out;
+        return out;
+    };
+    ASSERT_TRUE(stepUntil({server.get(), &guest}, [&] {
+        if (!outAtEnd[0] && server->ctx->requestedPage == PageRoundOver)
+            outAtEnd[0] = seatsOut(host);
+        if (!outAtEnd[1] && guest.ctx->requestedPage == PageRoundOver)
+            outAtEnd[1] = seatsOut(away);
+        return outAtEnd[0] && outAtEnd[1];
+    }, 20s)) << "the round ends on both machines";
+    const GameState::WarResult& there = server->ctx->warResult;
+    const GameState::WarResult& here = guest.ctx->warResult;
+    ASSERT_TRUE(there.decided && here.decided);
+    EXPECT_EQ(there.winner, 0);
+    EXPECT_EQ(here.winner, there.winner);
+    EXPECT_EQ(here.counts, there.counts) << "the host's counts, not the guest's own";
+    EXPECT_EQ(there.counts[0], 8);
+    EXPECT_EQ(here.names, there.names);
+    EXPECT_EQ(*outAtEnd[1], *outAtEnd[0]) << "the same seats are out";
+    EXPECT_EQ(*outAtEnd[0], (std::array<bool, 4>{false, true, true, true}));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <SFML/Window/Event.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Globals.h"
 #include "net/NetWarField.h"
 #include "screens/screen_7.h"

@@ -13,8 +13,8 @@
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
-#include "app/Settings.h"
+#include "game/GameContext.h"
+#include "game/Settings.h"
 #include "state/Viewport.h"
 #include "app/platform.h"
 

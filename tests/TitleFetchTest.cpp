@@ -17,7 +17,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <gtest/gtest.h>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "frontend/WebSite.h"
 
 namespace {

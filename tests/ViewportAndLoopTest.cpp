@@ -10,11 +10,11 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "state/Globals.h"
 #include "app/ScreenLoop.h"
 #include "state/Viewport.h"
-#include "app/cScreen.h"
+#include "game/cScreen.h"
 #include "gfx/GraphicsResources.h"
 #include "screens/GameScreen.h"
 

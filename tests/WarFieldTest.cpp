@@ -355,11 +355,18 @@ TEST_F(WarFieldTest, AnEndedRoundHandsOverAfterThreeSecondsAndResetStartsAfresh)
     testing::internal::CaptureStdout();
     field->Update(ctx, 2.0 * field->timeStep);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // Who won and what stood, as the round was decided, for the banner and
+    // the round-over page, even after the arena has stepped on past its end.
+    ASSERT_TRUE(ctx.warResult.decided);
+    EXPECT_EQ(ctx.warResult.winner, 1);
+    EXPECT_EQ(ctx.warResult.counts, (std::array<int, 4>{0, 8, 0, 0}));
+    EXPECT_EQ(ctx.warResult.names[1], "Player 2");
 
     testing::internal::CaptureStdout();
     field->Reset(ctx);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reset!\n");
     EXPECT_FALSE(resetPending);
+    EXPECT_FALSE(ctx.warResult.decided);
     EXPECT_FALSE(field->roundOver);
     EXPECT_EQ(field->pool.size(), 32u);
     for (int s = 0; s < 4; ++s)

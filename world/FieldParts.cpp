@@ -299,8 +299,12 @@ void interpolate(MicrobePool& pool, std::deque<Bubble>& bubbles, float alpha, bo
     };
     for (Microbe& m : pool.microbes)
         between(m.previous, m.current, m.body);
-    for (Bubble& b : bubbles)
+    for (Bubble& b : bubbles) {
         between(b.previous, b.current, b.body);
+        b.current.x += b.glideX;
+        if (followY)
+            b.current.y += b.glideY;
+    }
 }
 
 }  // namespace fieldparts

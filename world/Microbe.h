@@ -83,6 +83,10 @@ struct Bubble {
     std::int32_t unused3 = 0;
     Pose previous;
     Pose current;
+    // Metres the drawn bubble still lags behind a correction of its body: the
+    // picture glides after a jump instead of jumping.
+    float glideX = 0.f;
+    float glideY = 0.f;
 };
 
 struct Catcher {

@@ -186,6 +186,7 @@ void WarField::Reset(GameState& ctx)
     popups.clear();
     destroyBubbles();
     resetPending = false;
+    ctx.warResult = {};
     populate(ctx);
 }
 
@@ -202,6 +203,11 @@ int WarField::Update(GameState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep) {
+        if (holdStep(ctx)) {
+            // The held time is let go: a step never runs late in a rush.
+            accumulator = timeStep;
+            break;
+        }
         fieldparts::snapshot(pool, bubbles);
         Logic(ctx, static_cast<float>(timeStep));
         accumulator -= timeStep;
@@ -490,6 +496,7 @@ void WarField::countAndEnd(GameState& ctx)
     for (const Microbe& m : pool.microbes)
         if (!m.dead && !m.bursting && m.type >= 100 && m.type <= 103)
             ++ctx.warCounts[static_cast<std::size_t>(m.type - 100)];
+    settleCounts(ctx);
     int emptySeats = 0;
     for (int s = 0; s < seatCount; ++s) {
         if (ctx.warCounts[static_cast<std::size_t>(s)] != 0)
@@ -504,12 +511,38 @@ void WarField::countAndEnd(GameState& ctx)
     if (roundOverTicks == 180) {
         ctx.soundCues.effect(SoundEffect::Win);
         ctx.soundCues.fadeOut();
+        roundDecided(ctx);
     }
     --roundOverTicks;
     scroll = scroll < 0.f ? scroll * 0.75f : 0.f;
     // Once: a frame that runs two steps must not finish the round twice.
     if (roundOverTicks == 0)
         finishRound(ctx);
+}
+
+void WarField::roundDecided(GameState& ctx)
+{
+    GameState::WarResult& result = ctx.warResult;
+    result.decided = true;
+    result.winner = -1;
+    int standing = 0;
+    for (int s = 0; s < seatCount; ++s) {
+        const auto seat = static_cast<std::size_t>(s);
+        result.counts[seat] = ctx.warCounts[seat];
+        result.names[seat] = seatName(ctx, s);
+        if (ctx.warCounts[seat] > 0) {
+            result.winner = s;
+            ++standing;
+        }
+    }
+    // The round ends with three seats out, so at most one stands.
+    if (standing != 1)
+        result.winner = -1;
+}
+
+std::string WarField::seatName(const GameState&, int seat) const
+{
+    return "Player " + std::to_string(seat + 1);
 }
 
 void WarField::finishRound(GameState& ctx)

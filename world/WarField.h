@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include <SFML/Graphics/View.hpp>
 
@@ -147,6 +148,16 @@ protected:
     // False holds a hit back: the microbe waits for somebody else's say-so.
     virtual bool takeHit(GameState&, std::size_t /*index*/, Microbe&) { return true; }
     virtual void beforeCounting(GameState&) {}
+    // A step the arena may not take yet (a client ahead of its host): the
+    // frame is drawn and its input taken, the step waits for a later frame.
+    virtual bool holdStep(GameState&) { return false; }
+    // After the seats are counted, before the round end is judged: a client
+    // takes the host's word on the counts once the host has decided.
+    virtual void settleCounts(GameState&) {}
+    // Once, when the round is decided: who won and what stands.
+    virtual void roundDecided(GameState& ctx);
+    // A seat's name for the winner banner and the round-over page.
+    virtual std::string seatName(const GameState& ctx, int seat) const;
     virtual void afterStep(GameState&) {}
     virtual void roundFinished(GameState&) {}
 

@@ -113,12 +113,30 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
     clickMenuLine(game, 2);  // the mode item: Tutorial -> Infinite
     clickMenuLine(game, 1);  // "Play"
     clickMenuLine(game, 1);  // "Casual"
-    game.pause(1900ms);
-    const sf::Image shot = game.screenshot();
 
     // Microbe rings (small specks are their idle shimmer) and light symbols.
-    std::vector<Blob> rings = blobs(shot, [](sf::Color c) { return near(c, green, 40) || near(c, blue, 40); });
-    std::erase_if(rings, [](const Blob& b) { return b.pixels < 12; });
+    // The menu slides out and the field fades in: the picture is read once
+    // the field shows its microbes, however long that takes on a busy machine.
+    const auto ringsOf = [](const sf::Image& image) {
+        std::vector<Blob> found = blobs(image, [](sf::Color c) { return near(c, green, 40) || near(c, blue, 40); });
+        std::erase_if(found, [](const Blob& b) { return b.pixels < 12; });
+        return found;
+    };
+    sf::Image shot = game.screenshot();
+    std::vector<Blob> rings = ringsOf(shot);
+    for (int look = 0; look < 100 && rings.size() < 20u; ++look) {
+        game.pause(100ms);
+        shot = game.screenshot();
+        rings = ringsOf(shot);
+    }
+    // The microbes drift, and the field's ceiling lies far above the view:
+    // a microbe crossing the edge of the area read here shows only part of
+    // its ring, and its symbol, at its centre, may lie outside the area. Only
+    // whole rings must hold a symbol; how many are cut depends on the moment
+    // of the picture.
+    const auto whole = [](const Blob& b) {
+        return b.left > 0 && b.top > 0 && b.right < field.width - 1 && b.bottom < field.height - 1;
+    };
     const std::vector<Blob> light = blobs(shot, [](sf::Color c) {
         const int low = std::min({c.r, c.g, c.b});
         const int high = std::max({c.r, c.g, c.b});
@@ -129,6 +147,7 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
         const double y = spot.sumY / spot.pixels;
         return x > ring.left && x < ring.right && y > ring.top && y < ring.bottom;
     };
+    int wholeRings = 0;
     int ringsWithSymbol = 0;
     int lightInRings = 0;
     for (const Blob& ring : rings) {
@@ -136,6 +155,9 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
         for (const Blob& spot : light)
             pixels += inside(spot, ring) ? spot.pixels : 0;
         lightInRings += pixels;
+        if (!whole(ring))
+            continue;
+        ++wholeRings;
         if (pixels >= 4)
             ++ringsWithSymbol;
         else
@@ -146,7 +168,8 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
         if (std::none_of(rings.begin(), rings.end(), [&](const Blob& ring) { return inside(spot, ring); }))
             lightElsewhere += spot.pixels;
     EXPECT_GE(rings.size(), 20u) << "the 27 microbes of the seed-0 field, a few touching";
-    EXPECT_EQ(ringsWithSymbol, static_cast<int>(rings.size()));
+    EXPECT_GE(wholeRings, 15) << "most microbes lie wholly in the field";
+    EXPECT_EQ(ringsWithSymbol, wholeRings);
     EXPECT_LT(lightElsewhere, lightInRings / 10) << "the light pixels are the symbols inside the microbes";
 
     game.closeWindow();

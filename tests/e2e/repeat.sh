@@ -9,6 +9,7 @@
 # output is kept in E2E_LOGS (default: a new temporary folder, named at the
 # end) so that a failure can be read afterwards. Exits non-zero when any test
 # failed in any run.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
 set -u
 cd "$(dirname "$0")/../.."
 
@@ -21,6 +22,7 @@ if [ ! -x "$suite" ]; then
 fi
 logs=${E2E_LOGS:-$(mktemp -d /tmp/e2e-repeat.XXXXXX)}
 mkdir -p "$logs"
+echo "repeat: $runs runs of $suite, logs in $logs" >&2
 filter=()
 [ -n "${E2E_FILTER:-}" ] && filter=(--gtest_filter="$E2E_FILTER")
 

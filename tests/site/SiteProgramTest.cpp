@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -55,16 +54,16 @@ TEST(SiteProgram, ServesOnTheAskedAddressAndStopsOnTerm)
         _exit(127);
     }
     // The log names the port once the site listens.
-    std::smatch found;
-    const std::regex listening("listening on 127\\.0\\.0\\.1 port ([0-9]+)");
+    const std::string listening = "listening on 127.0.0.1 port ";
     std::string text;
-    for (int tries = 0; tries < 6000 && !std::regex_search(text, found, listening); ++tries) {
+    for (int tries = 0; tries < 6000 && text.find(listening) == std::string::npos; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         text = readAll(log);
         ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the site ended: " << text;
     }
-    ASSERT_TRUE(std::regex_search(text, found, listening)) << text;
-    httplib::Client client("127.0.0.1", std::stoi(found[1]));
+    const std::size_t at = text.find(listening);
+    ASSERT_NE(at, std::string::npos) << text;
+    httplib::Client client("127.0.0.1", std::atoi(text.c_str() + at + listening.size()));
     const httplib::Result motd = client.Get("/demomotd.txt");
     ASSERT_TRUE(motd);
     EXPECT_EQ(motd->body, "Welcome to the slide");

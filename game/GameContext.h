@@ -6,7 +6,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
-#include "app/Settings.h"
+#include "game/Settings.h"
 #include "audio/AudioPlayer.h"
 #include "state/GameState.h"
 

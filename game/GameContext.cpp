@@ -1,7 +1,7 @@
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 
-#include "app/GameFiles.h"
-#include "app/Settings.h"
+#include "game/GameFiles.h"
+#include "game/Settings.h"
 #include "app/platform.h"
 
 GameContext::GameContext()

@@ -1,14 +1,14 @@
 // "settings.cfg" in the settings directory: read once at start-up, rewritten
 // whole after every change the player makes in the menu. Its text is read and
 // written by state/Settings.cpp; here it meets the window and the audio player.
-#include "app/Settings.h"
+#include "game/Settings.h"
 
 #include <fstream>
 #include <string>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include "app/GameContext.h"
+#include "game/GameContext.h"
 #include "app/platform.h"
 #include "world/SafeFile.h"
 
