@@ -34,7 +34,7 @@ void openWindow(sf::RenderWindow& window, GameContext& ctx)
         icon.getSize().y == 128)
         window.setIcon(128, 128, icon.getPixelsPtr());
 
-    window.setVerticalSyncEnabled(ctx.settings.vsync);
+    ctx.applyVsync();
     window.clear(sf::Color::Black);
     window.display();
 }

@@ -24,6 +24,9 @@ void connectStandardOutput();
 // Size of the desktop in pixels (the primary screen).
 sf::Vector2i desktopSize();
 
+// The refresh rate of the display in Hz, or 0 when the desktop does not tell.
+double refreshRate();
+
 // How much wider and taller the window's frame and title bar make the window
 // than its drawing area, or {0, 0} when the system does not say.
 sf::Vector2i windowFrameSize(const sf::Window& window);

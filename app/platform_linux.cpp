@@ -13,6 +13,10 @@
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/Window.hpp>
 
+// After SFML: Xlib's macros (None, Status) would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
 extern char** environ;
 
 namespace platform {
@@ -26,6 +30,23 @@ sf::Vector2i desktopSize()
 {
     const sf::VideoMode mode = sf::VideoMode::getDesktopMode();
     return {static_cast<int>(mode.width), static_cast<int>(mode.height)};
+}
+
+double refreshRate()
+{
+    // The primary screen's current mode, as the X server's RandR tells it.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0.0;
+    double hz = 0.0;
+    if (int event = 0, error = 0; XRRQueryExtension(display, &event, &error)) {
+        if (XRRScreenConfiguration* config = XRRGetScreenInfo(display, DefaultRootWindow(display))) {
+            hz = XRRConfigCurrentRate(config);
+            XRRFreeScreenConfigInfo(config);
+        }
+    }
+    XCloseDisplay(display);
+    return hz;
 }
 
 sf::Vector2i windowFrameSize(const sf::Window&)

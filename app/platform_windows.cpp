@@ -87,6 +87,16 @@ sf::Vector2i desktopSize()
     return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+double refreshRate()
+{
+    // The primary display's current mode; 0 and 1 mean the hardware's default.
+    DEVMODEW mode{};
+    mode.dmSize = sizeof(mode);
+    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) || mode.dmDisplayFrequency <= 1)
+        return 0.0;
+    return static_cast<double>(mode.dmDisplayFrequency);
+}
+
 sf::Vector2i windowFrameSize(const sf::Window& window)
 {
     RECT outer{};

@@ -7,11 +7,18 @@
 # Runs every screen (title, menu, Infinite while aiming and during a chain
 # reaction, clean mode, local war with four computer seats) and prints per
 # screen: frames per second, median and 99th-percentile frame time, draw calls
-# per frame, the largest resident memory seen, and the ratio of the frame rate
-# to the empty window's. Set FROTHLET_BASELINE to the directory of another
-# build's "frothlet" binary (with its resources/ beside it) to measure it in
-# the same run, interleaved round by round, so a busy machine weighs on both
-# alike. Figures only: the script never fails for being slow.
+# per frame, the largest resident memory seen, the processor time the game
+# took as a share of one core (all its threads: the software renderer's too),
+# and the ratio of the frame rate to the empty window's. Each build plays twice:
+# "paced" with "Vsync: On" (which Xvfb cannot honour, so the game paces its
+# frames itself) and "unpaced" with "Vsync: Off". The click that starts the
+# menu and the throw are timed from the click to the next frame shown
+# ("click-ms"). Set FROTHLET_BASELINE to the directory of another build's
+# "frothlet" binary (with its resources/ beside it) to measure it in the same
+# run, interleaved round by round, so a busy machine weighs on both alike.
+# Processor time is the figure that holds on a machine busy with other work;
+# frame rates follow the load. Figures only: the script never fails for being
+# slow.
 #
 # Run it inside a private network namespace like the tests:
 #   unshare -n sh -c 'ip link set lo up; sh bench/frame-pacing.sh build'
@@ -37,11 +44,16 @@ RESULTS="$WORK/results"
 now() { date +%s%N; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Processor time of the process and all its threads, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+TICKS=$(getconf CLK_TCK)
 
 # Measures the running program (pid $1, frame log $2) for $4 seconds as screen
-# $3 of variant $VARIANT: appends "variant screen fps median p99 draws rss" rows.
+# $3 of variant $VARIANT: appends "variant screen fps median p99 draws rss cpu%"
+# rows.
 measure() {
     pid=$1 log=$2 screen=$3 seconds=$4
+    ticks=$(cpu_ticks "$pid")
     start=$(now)
     peak=0
     end=$((start + seconds * 1000000000))
@@ -51,17 +63,19 @@ measure() {
         sleep 0.25
     done
     stop=$(now)
-    awk -v s="$start" -v e="$stop" -v v="$VARIANT" -v name="$screen" -v rss="$peak" '
+    cpu=$(awk -v a="$ticks" -v b="$(cpu_ticks "$pid")" -v hz="$TICKS" -v ns=$((stop - start)) \
+        'BEGIN { printf "%.1f", 100 * (b - a) / hz / (ns / 1e9) }')
+    awk -v s="$start" -v e="$stop" -v v="$VARIANT" -v name="$screen" -v rss="$peak" -v cpu="$cpu" '
         $1 >= s && $1 <= e { if (last) { dt[n++] = ($1 - last) / 1e6; draws[m++] = $2 } last = $1; next }
         { last = ($1 < s) ? $1 : last }
         END {
-            if (n < 2) { printf "%s %s 0 0 0 0 %d\n", v, name, rss / 1024; exit }
+            if (n < 2) { printf "%s %s 0 0 0 0 %d %s\n", v, name, rss / 1024, cpu; exit }
             for (i = 0; i < n; i++) sum += dt[i]
             # sort the frame times and the draw counts (insertion sort: a few thousand values)
             for (i = 1; i < n; i++) { x = dt[i]; j = i - 1; while (j >= 0 && dt[j] > x) { dt[j + 1] = dt[j]; j-- } dt[j + 1] = x }
             for (i = 1; i < m; i++) { x = draws[i]; j = i - 1; while (j >= 0 && draws[j] > x) { draws[j + 1] = draws[j]; j-- } draws[j + 1] = x }
             p99 = dt[int(0.99 * (n - 1) + 0.5)]
-            printf "%s %s %.1f %.2f %.2f %d/%d %d\n", v, name, 1000 * n / sum, dt[int(n / 2)], p99, draws[int(m / 2)], draws[m - 1], rss / 1024
+            printf "%s %s %.1f %.2f %.2f %d/%d %d %s\n", v, name, 1000 * n / sum, dt[int(n / 2)], p99, draws[int(m / 2)], draws[m - 1], rss / 1024, cpu
         }' "$log" >>"$RESULTS"
 }
 
@@ -88,10 +102,10 @@ empty_window() {
     wait "$pid"
 }
 
-# The windowed test settings: 1024 x 768, antialiasing 4, vsync off, auto
-# pause off, effects on, the mouse.
+# The windowed test settings: 1024 x 768, antialiasing 4, vsync $VSYNC (1 in
+# the paced variants, 0 in the unpaced), auto pause off, effects on, the mouse.
 settings() {
-    printf '3\n1024\n768\n32\n4\n50\n0\n1\n0\n0\n0\n1\n1\n0\n10\n1000\n3\n3\nBench\n\n'
+    printf '3\n1024\n768\n32\n4\n50\n0\n1\n0\n0\n%s\n1\n1\n0\n10\n1000\n3\n3\nBench\n\n' "$VSYNC"
 }
 
 start_game() {
@@ -118,6 +132,18 @@ click() {
     xdotool mousemove --window "$WIN" "$1" "$2" click 1
     sleep "${3:-0.25}"
 }
+
+# Clicks at ($2, $3) and records the time from the click to the next frame
+# shown as "variant $1-click-ms ms".
+timed_click() {
+    xdotool mousemove --window "$WIN" "$2" "$3"
+    sleep 0.3
+    at=$(now)
+    xdotool click 1
+    sleep "${4:-0.25}"
+    awk -v at="$at" -v v="$VARIANT" -v name="$1" '$1 > at { printf "%s %s-click-ms %.1f\n", v, name, ($1 - at) / 1e6; exit }' \
+        "$GAMELOG" >>"$RESULTS"
+}
 menu_line() { click 250 $(((21 * 768 + 8 * 768 * $1) / 100 + 17)); }
 
 enter_mode() {
@@ -137,7 +163,7 @@ play_variant() {
     start_game front
     sleep 1
     measure "$GAMEPID" "$GAMELOG" title 4
-    click 512 600 1.6
+    timed_click title 512 600 1.6
     measure "$GAMEPID" "$GAMELOG" menu 4
     menu_line 2
     menu_line 1
@@ -146,8 +172,11 @@ play_variant() {
     xdotool mousemove --window "$WIN" 620 400
     sleep 0.3
     measure "$GAMEPID" "$GAMELOG" infinite-aim 3
-    click 620 400 0.6 # throw into the seed-0 cloud: the chain goes off
+    timed_click throw 620 400 0.6 # throw into the seed-0 cloud: the chain goes off
     measure "$GAMEPID" "$GAMELOG" infinite-chain 4
+    xdotool key Escape
+    sleep 1.6 # the pause page comes in; its bubbles rise for a while
+    measure "$GAMEPID" "$GAMELOG" pause 4
     stop_game infinite
 
     start_game clean
@@ -169,10 +198,14 @@ round=1
 while [ "$round" -le "$ROUNDS" ]; do
     empty_window empty-aa-requested 32 4 requested
     empty_window empty-same-context 32 4
-    if [ -n "${FROTHLET_BASELINE:-}" ]; then
-        VARIANT=baseline GAMEDIR=$(cd "$FROTHLET_BASELINE" && pwd) play_variant
-    fi
-    VARIANT=build GAMEDIR=$BUILD play_variant
+    for VSYNC in 1 0; do
+        pacing=paced
+        [ "$VSYNC" = 0 ] && pacing=unpaced
+        if [ -n "${FROTHLET_BASELINE:-}" ]; then
+            VARIANT=baseline-$pacing GAMEDIR=$(cd "$FROTHLET_BASELINE" && pwd) play_variant
+        fi
+        VARIANT=build-$pacing GAMEDIR=$BUILD play_variant
+    done
     round=$((round + 1))
 done
 

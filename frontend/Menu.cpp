@@ -823,8 +823,7 @@ int Menu::perform(int itemIndex, bool leftButton)
     case ActionSymbols: toggle(s.symbols); break;
     case ActionVsync:
         s.vsync = !s.vsync;
-        if (m_ctx.window != nullptr)
-            m_ctx.window->setVerticalSyncEnabled(s.vsync);
+        m_ctx.applyVsync();
         saveSettings(m_ctx);
         break;
     case ActionSensitivity: changeSensitivity(leftButton); break;
@@ -1020,4 +1019,16 @@ void Menu::stepFadingOut(StepResult& result)
     m_ctx.paused = false;
     m_ctx.audio.startGameMusic();
     result.startMode = m_ctx.selectedMode;
+}
+
+bool Menu::pictureStill() const
+{
+    if (state != MenuState::Interactive || fade > 0 || editor.active() || particles.emitterCount() > 0)
+        return false;
+    for (int i = 0; i < particles.particleCount(); ++i) {
+        const Particle& p = particles.particle(i);
+        if (p.x + p.size + 1.f > 0.f && p.x - 1.f < 1024.f && p.y + p.size + 1.f > 0.f && p.y - 1.f < 768.f)
+            return false;
+    }
+    return true;
 }

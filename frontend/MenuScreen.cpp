@@ -80,7 +80,7 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
     while (window.isOpen()) {
         sf::Event event;
         platform::pumpMessages(window);
-        while (window.pollEvent(event)) {
+        while (ctx.nextEvent(event)) {
             const int next = handleEvent(event, ctx);
             if (next != Menu::stay)
                 return next;
@@ -89,7 +89,7 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
         if (next != Menu::stay)
             return next;
         draw(window, gfx, ctx);
-        window.display();
+        ctx.showFrame(menu.pictureStill());
     }
     return -1;
 }

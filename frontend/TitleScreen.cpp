@@ -73,7 +73,7 @@ int screen_0::runFrames(GraphicsResources& gfx, GameContext& ctx)
     while (window.isOpen()) {
         sf::Event event;
         platform::pumpMessages(window);
-        while (window.pollEvent(event)) {
+        while (ctx.nextEvent(event)) {
             switch (event.type) {
             case sf::Event::Closed:
                 return -1;
@@ -99,7 +99,7 @@ int screen_0::runFrames(GraphicsResources& gfx, GameContext& ctx)
             step(ctx);
         }
         draw(window, gfx, ctx);
-        window.display();
+        ctx.showFrame();
         // The title rests 10 ms a frame; the time the frame took counts
         // towards the rest, so a slow or busy machine still gets smooth frames.
         const sf::Time worked = m_pace.restart();

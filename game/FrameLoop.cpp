@@ -4,18 +4,21 @@
 #include <SFML/Window/Event.hpp>
 
 #include "app/platform.h"
+#include "game/GameContext.h"
 
-int playFrames(sf::RenderWindow& window, sf::Clock& frameClock, const FrameParts& parts)
+int playFrames(GameContext& ctx, sf::Clock& frameClock, const FrameParts& parts)
 {
+    sf::RenderWindow& window = *ctx.window;
     while (window.isOpen()) {
         sf::Event event;
         platform::pumpMessages(window);
-        while (window.pollEvent(event))
+        while (ctx.nextEvent(event))
             if (const int next = parts.event(event); next != keepRunning)
                 return next;
         if (const int next = parts.advance(cappedFrameSeconds(frameClock)); next != keepRunning)
             return next;
         parts.present();
+        ctx.showFrame();
     }
     return -1;
 }

@@ -11,6 +11,8 @@ class Event;
 class RenderWindow;
 }  // namespace sf
 
+struct GameContext;
+
 // The time since the last frame, restarting the clock, capped at 0.025 s so
 // that one slow frame runs at most two fixed steps.
 inline double cappedFrameSeconds(sf::Clock& frameClock)
@@ -31,6 +33,7 @@ struct FrameParts {
     std::function<void()> present;
 };
 
-// The frame loop the playing screens share. Answers the first screen number
-// a part gives, or -1 once the window is closed.
-int playFrames(sf::RenderWindow& window, sf::Clock& frameClock, const FrameParts& parts);
+// The frame loop the playing screens share: present draws the picture, the
+// context shows it and paces the frames. Answers the first screen number a
+// part gives, or -1 once the window is closed.
+int playFrames(GameContext& ctx, sf::Clock& frameClock, const FrameParts& parts);

@@ -175,8 +175,8 @@ int GameScreen::Run(GraphicsResources& gfx, GameContext& ctx)
             keepRecording(ctx, false);
         return next;
     };
-    return playFrames(window, frameClock,
-                      {event, [&](double dt) { return advance(ctx, dt); }, [&] { presentFrame(window, gfx, ctx); }});
+    return playFrames(ctx, frameClock,
+                      {event, [&](double dt) { return advance(ctx, dt); }, [&] { drawFrame(window, gfx, ctx); }});
 }
 
 int GameScreen::advance(GameContext& ctx, double frameSeconds)
@@ -206,11 +206,10 @@ void GameScreen::beginShowing(GraphicsResources& gfx, GameContext& ctx)
     field.fieldView.setViewport(ctx.viewport);
 }
 
-void GameScreen::presentFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx)
+void GameScreen::drawFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx)
 {
     ++frameCounter;
     draw(window, gfx, ctx);
-    window.display();
 }
 
 void GameScreen::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)

@@ -40,8 +40,8 @@ public:
 
     // Gets the window and the texts ready to show the field.
     void beginShowing(GraphicsResources& gfx, GameContext& ctx);
-    // Draws the field as it stands and shows the frame.
-    void presentFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx);
+    // Draws the field as it stands into the window (shown by the caller).
+    void drawFrame(sf::RenderWindow& window, GraphicsResources& gfx, GameContext& ctx);
     // The mode objects the field plays under, for a replay.
     virtual replay::ModeParts modeParts() { return {}; }
 

@@ -141,7 +141,7 @@ Watch watchLevel(GameScreen& screen, const replay::Recording& recording, std::si
         sf::Event event;
         bool leave = false;
         platform::pumpMessages(window);
-        while (window.pollEvent(event)) {
+        while (ctx.nextEvent(event)) {
             if (event.type == sf::Event::Closed) {
                 result = Watch::Closed;
                 leave = true;
@@ -160,7 +160,8 @@ Watch watchLevel(GameScreen& screen, const replay::Recording& recording, std::si
             ctx.playSoundCues();
         } else if ((held += dt) >= holdSeconds * speed)
             break;
-        screen.presentFrame(window, gfx, ctx);
+        screen.drawFrame(window, gfx, ctx);
+        ctx.showFrame();
     }
     // The step that ends the round, unseen, as it was when it was played.
     playback.releaseLast();

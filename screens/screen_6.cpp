@@ -105,13 +105,9 @@ int screen_6::Run(GraphicsResources& gfx, GameContext& ctx)
     window.setMouseCursorVisible(ctx.settings.showMouse);
     field.fieldView.setViewport(ctx.viewport);
     frameClock.restart();
-    return playFrames(window, frameClock,
+    return playFrames(ctx, frameClock,
                       {[&](const sf::Event& event) { return handleEvent(event, ctx); },
-                       [&](double dt) { return advance(ctx, dt); },
-                       [&] {
-                           draw(window, gfx, ctx);
-                           window.display();
-                       }});
+                       [&](double dt) { return advance(ctx, dt); }, [&] { draw(window, gfx, ctx); }});
 }
 
 int screen_6::advance(GameContext& ctx, double frameSeconds)

@@ -9,7 +9,13 @@ cd "$(dirname "$0")/.."
 checkout=$(pwd)
 jobs=${FROTHLET_JOBS:-2}
 
-sh scripts/windows.sh >/dev/null
+build_log=$(mktemp)
+if ! sh scripts/windows.sh >"$build_log"; then
+    tail -n 60 "$build_log"
+    rm -f "$build_log"
+    exit 1
+fi
+rm -f "$build_log"
 cmake --build build -j"$jobs" --target frothlet_cross_check frothlet-replay
 
 work=$(mktemp -d)
@@ -75,6 +81,53 @@ done
 for replay in "$work"/linux/*.replay; do
     check "windows-verifies-$(basename "$replay" .replay)" wine build-windows/frothlet-replay.exe "$replay"
 done
+
+# --- the installer: silent install, the installed game, uninstall ------------------
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+installer=build-windows/frothlet-$version-win64.exe
+programs="$WINEPREFIX/drive_c/Program Files/Frothlet"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Frothlet"
+check install wine "$installer" /S
+wineserver -w
+installed_ok=1
+for f in frothlet.exe frothlet-replay.exe OpenAL32.dll Uninstall.exe resources/help.html licenses/OpenAL-Soft.txt; do
+    [ -e "$programs/$f" ] || { echo "FAIL installed folder lacks $f"; installed_ok=0; }
+done
+[ -e "$menu/Frothlet.lnk" ] || { echo "FAIL no Start-menu shortcut"; installed_ok=0; }
+if [ "$installed_ok" -eq 1 ]; then
+    echo "ok   installed: game, data, OpenAL32.dll, licences, Start-menu shortcut"
+else
+    failed=$((failed + 1))
+fi
+# The installed game starts from anywhere and finds its data beside itself.
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && exec wine "$programs/frothlet.exe" >"$work/installed.out" 2>&1) &
+game=$!
+waited=0
+until grep -q "starting main message loop" "$work/installed.out" 2>/dev/null; do
+    if ! kill -0 "$game" 2>/dev/null || [ "$waited" -ge 1200 ]; then
+        break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
+if grep -q "starting main message loop" "$work/installed.out" && ! grep -qi "fail" "$work/installed.out"; then
+    echo "ok   the installed game starts from another folder with its own data"
+else
+    echo "FAIL the installed game did not start:"
+    tail -n 20 "$work/installed.out"
+    failed=$((failed + 1))
+fi
+wineserver -k
+wait "$game" 2>/dev/null || true
+check uninstall wine "$programs/Uninstall.exe" /S
+wineserver -w
+if [ -e "$programs/frothlet.exe" ] || [ -e "$menu/Frothlet.lnk" ]; then
+    echo "FAIL the uninstaller left the game behind"
+    failed=$((failed + 1))
+else
+    echo "ok   uninstalled"
+fi
 
 if [ "$failed" -ne 0 ]; then
     echo "windows tests: $failed failed"

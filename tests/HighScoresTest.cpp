@@ -2,7 +2,6 @@
 // order, the earlier of two equal results first, an Infinite game's entry
 // growing in place, the replays of dropped entries removed, and a damaged or
 // foreign table file set aside for a new table.
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TemporaryDirectory.h"
 #include "world/HighScores.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +50,7 @@ class HighScoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "frothlet-scores-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_prefix = pattern + "/";
+        m_prefix = makeTemporaryDirectory("frothlet-scores").generic_string() + "/";
     }
     void TearDown() override { fs::remove_all(m_prefix); }
 

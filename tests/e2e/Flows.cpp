@@ -24,7 +24,16 @@ void clickMenuLine(GameProcess& game, int line, int button)
 void leaveTitle(GameProcess& game)
 {
     game.click(512, 600);  // title: click to start
-    game.pause(1400ms);    // the menu comes in
+    // The menu comes in and only then takes clicks: wait until the pointer,
+    // held over "Play", lights that item's hover bar (its colour is 42, 140,
+    // 150), however long the coming in takes on a busy machine.
+    game.moveMouse(250, menuLineY(1));
+    const sf::IntRect playBar{112, 224, 300, 28};
+    for (int look = 0; look < 200; ++look) {
+        if (countNear(game.grab(), sf::Color(42, 140, 150), 24, playBar) > 3000)
+            return;
+        game.pause(100ms);
+    }
 }
 
 void enterMode(GameProcess& game, int modeSteps)
