@@ -3,7 +3,9 @@
 # prefix: the core's unit tests, then the same rounds played by the Linux and
 # the Windows builds, which must agree bit for bit (fields, hashes along the
 # rounds, scores, a day's course), and each system's replays verified by the
-# other's frothlet-replay. Builds what is missing first (scripts/windows.sh).
+# other's frothlet-replay; the Windows game played by the Linux end-to-end
+# tests; its sound through Wine's own audio drivers, and without any sound
+# device; and the installer. Builds what is missing first (scripts/windows.sh).
 set -eu
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
@@ -17,7 +19,7 @@ if ! sh scripts/windows.sh >"$build_log"; then
     exit 1
 fi
 rm -f "$build_log"
-cmake --build build -j"$jobs" --target frothlet_cross_check frothlet-replay
+cmake --build build -j"$jobs" --target frothlet_cross_check frothlet-replay frothlet_e2e
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -82,6 +84,64 @@ done
 for replay in "$work"/linux/*.replay; do
     check "windows-verifies-$(basename "$replay" .replay)" wine build-windows/frothlet-replay.exe "$replay"
 done
+
+# --- the Windows game, played ---------------------------------------------------
+# The Linux end-to-end tests play the Windows game: FROTHLET_E2E_GAME names a
+# starter that runs it under Wine in each test's own folder. Wine hands a page
+# to the browser by its file type, as Windows does once a browser is there:
+# .html is a web page, which winebrowser passes on to xdg-open.
+wine reg add 'HKCR\.html' /ve /d htmlfile /f >/dev/null 2>&1
+wineserver -w
+printf '#!/bin/sh\nexec wine "%s/build-windows/frothlet.exe" "$@"\n' "$checkout" >"$work/frothlet-wine"
+chmod +x "$work/frothlet-wine"
+# The title and its diagnostic lines, the menu, an Infinite field with aiming,
+# throws and pause, the tutorial's first lesson, a settings change saved and
+# read back, Help, leaving with status 0 from every page, a round's replay
+# verified by the Linux frothlet-replay, and the menu tune recorded by OpenAL
+# Soft's wave writer.
+played="Startup.PrintsItsLinesDrawsAndQuitsWhenClosed:FrontEnd.*:Pages/FrontEndLeaving.*:Infinite.*:TutorialPlay.*:ReplayFile.*:Sound.*"
+check played-under-wine env FROTHLET_E2E_GAME="$work/frothlet-wine" build/frothlet_e2e --gtest_filter="$played"
+tr -d '\r' <"$work/played-under-wine.log" | grep -E '^\[  PASSED  \]|^\[  FAILED  \]' || true
+
+# --- sound through Wine's drivers ------------------------------------------------
+# With ALSA's silent device Wine offers WASAPI, and OpenAL Soft opens and
+# starts its device there; with no ALSA device at all the game runs on,
+# silently. OpenAL Soft's log says which.
+printf 'pcm.!default { type null }\n' >"$work/alsa-silent.conf"
+: >"$work/alsa-none.conf"
+sound_check() {  # name alsa-config expected-log-line
+    dir=$work/$1
+    mkdir -p "$dir"
+    cp -r build-windows/resources "$dir/"
+    (cd "$dir" && exec env -u ALSOFT_DRIVERS ALSA_CONFIG_PATH="$2" ALSOFT_LOGLEVEL=3 \
+        ALSOFT_LOGFILE="Z:$dir/openal.log" wine "$checkout/build-windows/frothlet.exe" >"$dir/out.txt" 2>&1) &
+    game=$!
+    waited=0
+    until grep -q "starting main message loop" "$dir/out.txt" 2>/dev/null &&
+        grep -q "$3" "$dir/openal.log" 2>/dev/null; do
+        if ! kill -0 "$game" 2>/dev/null || [ "$waited" -ge 1200 ]; then
+            break
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    # Still running a moment later, with its window up.
+    sleep 1
+    if kill -0 "$game" 2>/dev/null && grep -q "starting main message loop" "$dir/out.txt" &&
+        grep -q "$3" "$dir/openal.log" 2>/dev/null &&
+        xdotool search --onlyvisible --name '^Frothlet$' >/dev/null; then
+        echo "ok   $1: $(grep -m1 -o "$3.*" "$dir/openal.log" | tr -d '\r')"
+    else
+        echo "FAIL $1"
+        tail -n 20 "$dir/out.txt"
+        tail -n 20 "$dir/openal.log" 2>/dev/null || true
+        failed=$((failed + 1))
+    fi
+    wineserver -k
+    wait "$game" 2>/dev/null || true
+}
+sound_check sound-on-a-silent-device "$work/alsa-silent.conf" 'Got message "Start Device"'
+sound_check sound-without-a-device "$work/alsa-none.conf" 'Playback_open: Device init failed'
 
 # --- the installer: silent install, the installed game, uninstall ------------------
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
