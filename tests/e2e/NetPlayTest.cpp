@@ -200,6 +200,46 @@ TEST_F(NetPlay, AKilledHostSendsItsGuestBackToTheMainMenu)
     EXPECT_TRUE(lobby.guest.running());
 }
 
+// A whole round, host and guest each with a game of their own: the host
+// decides it and both end it. The host is always this build's game; the
+// guest is the game under test, which scripts/test-windows.sh makes the
+// Windows game under Wine. Two idle players against two computer players
+// take about four minutes of play: run it with --gtest_also_run_disabled_tests.
+TEST_F(NetPlay, DISABLED_AHostAndAGuestPlayAWarRoundToItsEnd)
+{
+    LaunchOptions hostOptions = player("Hostess");
+    hostOptions.binary = FROTHLET_BINARY;
+    GameProcess host(hostOptions);
+    ASSERT_NE(host.window(), 0ul);
+    GameProcess guest(player("Guest"));
+    ASSERT_NE(guest.window(), 0ul);
+    host.pause(500ms);
+    enterNetworkGame(host, 5);
+    enterNetworkGame(guest, 4);
+    ASSERT_TRUE(host.waitForOutput("Guest connected. [1] demo1\n", 20s)) << host.output();
+
+    guest.bringToFront();
+    guest.key("space");  // ready
+    host.bringToFront();
+    host.pause(500ms);
+    host.key("space");   // start
+    ASSERT_TRUE(guest.waitForOutput("] got start packet\n", 20s)) << guest.output();
+    EXPECT_TRUE(host.waitForOutput("NET :: computer plays seat 3\n", 5s));
+
+    ASSERT_TRUE(host.waitForOutput("Level over\n", 900s)) << host.output();
+    EXPECT_TRUE(guest.waitForOutput("Level over\n", 60s)) << "the guest ends the round the host decided\n"
+                                                           << guest.output();
+    EXPECT_EQ(occurrences(host.output(), "Level over\n"), 1u);
+    EXPECT_EQ(occurrences(guest.output(), "Level over\n"), 1u);
+    EXPECT_EQ(guest.output().find("lost the host"), std::string::npos) << guest.output();
+    EXPECT_TRUE(host.running());
+    EXPECT_TRUE(guest.running());
+    guest.closeWindow();
+    EXPECT_EQ(guest.waitForExit(), 0);
+    host.closeWindow();
+    EXPECT_EQ(host.waitForExit(), 0);
+}
+
 TEST_F(NetPlay, ConnectingToNobodyKeepsTheWindowDrawing)
 {
     GameProcess guest(player("Guest"));
