@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/QuietStdout.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
@@ -75,7 +75,7 @@ BENCHMARK(BM_ParticleUpdateFullPools)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 
 // Thirty microbes packed tight (short fuses, wide bursts, pushers and
 // pullers) so one hit sets the whole field off.
-void busyField(MicrobePool& pool, GameState&)
+void busyField(MicrobePool& pool, PlayState&)
 {
     const int types[] = {4, 9, 7, 8, 5};
     for (int i = 0; i < 30; ++i) {
@@ -90,7 +90,7 @@ void BM_LogicBusiestField(benchmark::State& state)
 {
     constexpr int stepsPerRound = 120;
     QuietStdout quiet;
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.particles = true;
     ctx.settings.inputDevice = DeviceComputer;
     FieldRules rules;

@@ -27,7 +27,7 @@ struct Scene {
         ctx.viewport = {0.f, 0.f, 1.f, 1.f};
         gfx.load("resources/");
         FieldRules rules;
-        rules.populate = [](MicrobePool& pool, GameState&) {
+        rules.populate = [](MicrobePool& pool, PlayState&) {
             gameRandom().seed32(7);
             for (int i = 0; i < 30; ++i)
                 addRandomMicrobes(pool, 1 + i % 15, 1);

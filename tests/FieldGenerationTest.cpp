@@ -142,7 +142,7 @@ TEST(FieldGeneration, RepeatedTypeTakesItsShareOfSlotsAndCountsOnce)
     EXPECT_EQ(g.pool.types.size(), 2u);
 
     // The constructor's line reports the distinct count.
-    GameState ctx;
+    SessionState ctx;
     ctx.levelSeed = seed;
     testing::internal::CaptureStdout();
     GameField field(ctx);
@@ -156,8 +156,8 @@ TEST(FieldGeneration, RepeatedTypeTakesItsShareOfSlotsAndCountsOnce)
 TEST(FieldGeneration, ThirtyTypeTwoMicrobesMakeDifficultyMinusSixty)
 {
     FieldRules rules;
-    rules.populate = [](MicrobePool& pool, GameState&) { addRandomMicrobes(pool, 2, 30); };
-    GameState ctx;
+    rules.populate = [](MicrobePool& pool, PlayState&) { addRandomMicrobes(pool, 2, 30); };
+    SessionState ctx;
     testing::internal::CaptureStdout();
     GameField field(ctx, rules);
     const std::string out = testing::internal::GetCapturedStdout();

@@ -11,7 +11,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
@@ -29,7 +29,7 @@ struct Placement {
 inline FieldRules placed(std::vector<Placement> microbes)
 {
     FieldRules rules;
-    rules.populate = [microbes](MicrobePool& pool, GameState&) {
+    rules.populate = [microbes](MicrobePool& pool, PlayState&) {
         for (const Placement& p : microbes)
             pool.addMicrobe(p.type, p.x, p.y, 0.f, 0.f);
     };
@@ -131,6 +131,6 @@ protected:
     std::string constructionOutput;
 };
 
-using FieldTest = FieldTestOn<GameState>;
+using FieldTest = FieldTestOn<SessionState>;
 
 }  // namespace fieldtest

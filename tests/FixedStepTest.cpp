@@ -13,7 +13,7 @@ protected:
         FieldTest::SetUp();
         FieldRules rules;
         // Three microbes drifting in different directions.
-        rules.populate = [](MicrobePool& pool, GameState&) {
+        rules.populate = [](MicrobePool& pool, PlayState&) {
             pool.addMicrobe(3, 300.f, 300.f, 2.f, 1.f);
             pool.addMicrobe(5, 500.f, 400.f, -1.f, 2.f);
             pool.addMicrobe(9, 700.f, 200.f, 1.5f, -2.f);

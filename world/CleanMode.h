@@ -12,7 +12,7 @@
 
 #include "world/GameField.h"
 
-struct GameState;
+struct PlayState;
 class MicrobePool;
 
 // A fresh layer's colour; a pixel is dirty exactly while its red is still 97.
@@ -55,11 +55,11 @@ public:
     CleanMode(GameField& field, DirtLayerAccess layer);
 
     // A new wave over the same layer; score and throw count carry on.
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
     // One fixed step: the field's step plus the measurements that belong to it.
-    void fixedStep(GameState& ctx);
+    void fixedStep(PlayState& ctx);
     // Reads the layer, stores the cleaned share and reports it.
-    void measure(GameState& ctx);
+    void measure(PlayState& ctx);
     // Takes the counts from here instead of reading the layer: a replay
     // measures what the recorded round measured.
     void countWith(std::function<std::optional<DirtCount>()> count) { m_count = std::move(count); }
@@ -68,8 +68,8 @@ public:
     bool measurePending = true;
 
 private:
-    void endWave(GameState& ctx);
-    void winRound(GameState& ctx);
+    void endWave(PlayState& ctx);
+    void winRound(PlayState& ctx);
 
     GameField& m_field;
     DirtLayerAccess m_layer;

@@ -1,6 +1,6 @@
 #include "world/CourseMode.h"
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
@@ -13,11 +13,11 @@ CourseMode::CourseMode(GameField& field) : m_field(field)
 
 void CourseMode::prepareConstruction(FieldRules& rules)
 {
-    rules.populate = [](MicrobePool&, GameState&) {};
+    rules.populate = [](MicrobePool&, PlayState&) {};
     rules.printsDifficultyLine = false;
 }
 
-void CourseMode::Reset(GameState& ctx)
+void CourseMode::Reset(PlayState& ctx)
 {
     builtFor = ctx.course.generation;
     m_field.Reset(ctx);
@@ -26,12 +26,12 @@ void CourseMode::Reset(GameState& ctx)
     ctx.throwCount = 0;
 }
 
-bool CourseMode::fieldIsStale(const GameState& ctx) const
+bool CourseMode::fieldIsStale(const PlayState& ctx) const
 {
     return builtFor != ctx.course.generation;
 }
 
-void CourseMode::populateLevel(MicrobePool& pool, GameState& ctx)
+void CourseMode::populateLevel(MicrobePool& pool, PlayState& ctx)
 {
     const Course& course = ctx.course;
     if (course.isOver() || course.currentLevel < 0 ||
@@ -47,7 +47,7 @@ void CourseMode::populateLevel(MicrobePool& pool, GameState& ctx)
     }
 }
 
-void CourseMode::recordLevel(GameState& ctx)
+void CourseMode::recordLevel(PlayState& ctx)
 {
     Course& course = ctx.course;
     course.levelThrows.push_back(ctx.throwCount);
@@ -57,7 +57,7 @@ void CourseMode::recordLevel(GameState& ctx)
     ctx.requestedPage = pageAfterLevel(ctx);
 }
 
-int CourseMode::pageAfterLevel(const GameState& ctx)
+int CourseMode::pageAfterLevel(const PlayState& ctx)
 {
     return ctx.course.isOver() ? PageCourseOver : PageRoundOver;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct FieldRules;
-struct GameState;
+struct PlayState;
 class GameField;
 class MicrobePool;
 
@@ -17,18 +17,18 @@ public:
     explicit CourseMode(GameField& field);
 
     // The current level from its start (or an empty field after the last).
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
     // The field holds a level of an older course than the context's.
-    bool fieldIsStale(const GameState& ctx) const;
+    bool fieldIsStale(const PlayState& ctx) const;
     // The page the menu shows after a level: the next level's, or the end.
-    static int pageAfterLevel(const GameState& ctx);
+    static int pageAfterLevel(const PlayState& ctx);
 
     // The rules the field must be built with: no field, no difficulty line.
     static void prepareConstruction(FieldRules& rules);
 
 private:
-    static void populateLevel(MicrobePool& pool, GameState& ctx);
-    static void recordLevel(GameState& ctx);
+    static void populateLevel(MicrobePool& pool, PlayState& ctx);
+    static void recordLevel(PlayState& ctx);
 
     GameField& m_field;
     std::uint32_t builtFor = 0;  // the course generation the field was laid from

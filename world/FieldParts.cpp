@@ -6,7 +6,7 @@
 #include <box2d/box2d.h>
 #include <SFML/Graphics/View.hpp>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Viewport.h"
 #include "world/Bursts.h"
@@ -108,7 +108,7 @@ float bopPitch(int r)
     return 0.8f + 0.5f * static_cast<float>(1 + ((1 / r) % 100));
 }
 
-void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
+void scoreHit(PlayState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
 {
     if (m.type < 1000) {
         ctx.remainingMicrobes -= 1;
@@ -138,7 +138,7 @@ void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& fi
     }
 }
 
-void dampBubble(b2Body& body, const GameState& ctx, float fastSpeed, const Catcher& catcher)
+void dampBubble(b2Body& body, const PlayState& ctx, float fastSpeed, const Catcher& catcher)
 {
     const float speed = body.GetLinearVelocity().Length();
     if (speed > fastSpeed)
@@ -192,7 +192,7 @@ int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
     return bursting;
 }
 
-bool upkeepBubbles(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool upkeepBubbles(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                    std::int32_t& comboCount, const std::function<void(Bubble&)>& own)
 {
     bool went = false;
@@ -219,14 +219,14 @@ void agePopups(std::deque<ScorePopup>& popups)
         p.age();
 }
 
-std::optional<sf::Vector2i> pointerInView(const GameState& ctx, int windowX, int windowY)
+std::optional<sf::Vector2i> pointerInView(const PlayState& ctx, int windowX, int windowY)
 {
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return std::nullopt;
     return windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
 }
 
-void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt)
+void stepWorld(PlayState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt)
 {
     world.Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
     particles.enabled = ctx.settings.particles;
@@ -236,7 +236,7 @@ void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catche
         --catcher.timer;
 }
 
-bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool dropIfGone(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y)
 {
     Bubble& b = bubbles[i];

@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Say.h"
 #include "state/Viewport.h"
@@ -24,19 +24,19 @@ namespace {
 // Above this speed (m/s) the bubble gets the fast damping.
 constexpr float fastSpeed = 45.f;
 
-void defaultPopulate(MicrobePool& pool, GameState& ctx)
+void defaultPopulate(MicrobePool& pool, PlayState& ctx)
 {
     generateField(pool, ctx.levelSeed);
 }
 
-void playBop(GameState& ctx)
+void playBop(PlayState& ctx)
 {
     ctx.soundCues.effect(SoundEffect::Bop, GameField::bopPitch(std::rand()));
 }
 
 }  // namespace
 
-GameField::GameField(GameState& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
+GameField::GameField(PlayState& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
 {
     if (!rules.populate)
         rules.populate = defaultPopulate;
@@ -137,7 +137,7 @@ void GameField::buildCatcher()
     fieldparts::buildCatcher(*world, catcher);
 }
 
-void GameField::populate(GameState& ctx)
+void GameField::populate(PlayState& ctx)
 {
     lastStart.spawns.clear();
     lastStart.paddle = paddlePose();
@@ -187,7 +187,7 @@ float GameField::bopPitch(int r)
     return fieldparts::bopPitch(r);
 }
 
-void GameField::pointerMoved(GameState& ctx, int windowX, int windowY)
+void GameField::pointerMoved(PlayState& ctx, int windowX, int windowY)
 {
     const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
     if (!p)
@@ -204,7 +204,7 @@ void GameField::buttonPressed()
         throwRequested = true;
 }
 
-int GameField::Update(GameState& ctx, double frameSeconds)
+int GameField::Update(PlayState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep && (!tap || tap->allowsStep())) {
@@ -238,7 +238,7 @@ int GameField::Update(GameState& ctx, double frameSeconds)
     return 1;
 }
 
-void GameField::Logic(GameState& ctx, float dt)
+void GameField::Logic(PlayState& ctx, float dt)
 {
     fieldparts::stepWorld(ctx, *world, particles, catcher, dt);
     if (banners.comboHold > 0)
@@ -258,7 +258,7 @@ void GameField::Logic(GameState& ctx, float dt)
     upkeepHud(ctx);
 }
 
-void GameField::steerPaddle(GameState& ctx)
+void GameField::steerPaddle(PlayState& ctx)
 {
     const int device = ctx.settings.inputDevice;
     float v = 0.f;
@@ -306,7 +306,7 @@ void GameField::steerPaddle(GameState& ctx)
     paddleBody->SetLinearVelocity(b2Vec2(v, 0.f));
 }
 
-void GameField::throwBubble(GameState& ctx)
+void GameField::throwBubble(PlayState& ctx)
 {
     if (!throwRequested || bubbleInPlay || throwBlocked)
         return;
@@ -319,7 +319,7 @@ void GameField::throwBubble(GameState& ctx)
     throwRequested = false;
 }
 
-void GameField::upkeepBubbles(GameState& ctx)
+void GameField::upkeepBubbles(PlayState& ctx)
 {
     const float h = static_cast<float>(viewHeight);
     const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
@@ -361,12 +361,12 @@ void GameField::upkeepPopups()
     fieldparts::agePopups(popups);
 }
 
-void GameField::microbeLoop(GameState& ctx)
+void GameField::microbeLoop(PlayState& ctx)
 {
     burstingCount = fieldparts::stepMicrobes(pool, particles, [&](std::size_t, Microbe& m) { scoreHit(ctx, m); });
 }
 
-void GameField::scoreHit(GameState& ctx, Microbe& m)
+void GameField::scoreHit(PlayState& ctx, Microbe& m)
 {
     const int hitBy = m.hitBy;
     const bool raisesCombo = !rules.hitRaisesCombo || rules.hitRaisesCombo(m);
@@ -375,13 +375,13 @@ void GameField::scoreHit(GameState& ctx, Microbe& m)
         rules.onHit(ctx, m, hitBy);
 }
 
-bool GameField::clearedAndQuiet(const GameState& ctx) const
+bool GameField::clearedAndQuiet(const PlayState& ctx) const
 {
     const bool quiet = burstingCount == 0 || (ctx.difficulty == Hard && burstingCount == 1);
     return quiet && ctx.remainingFraction <= clearThreshold(ctx.difficulty);
 }
 
-void GameField::roundEnd(GameState& ctx)
+void GameField::roundEnd(PlayState& ctx)
 {
     if (rules.roundEnd) {
         rules.roundEnd(ctx);
@@ -420,7 +420,7 @@ void GameField::roundEnd(GameState& ctx)
         finishRound(ctx);
 }
 
-void GameField::celebrate(GameState&)
+void GameField::celebrate(PlayState&)
 {
     if (spiralAngle >= 210.f || !spiralOn)
         return;
@@ -434,7 +434,7 @@ void GameField::celebrate(GameState&)
     }
 }
 
-void GameField::finishRound(GameState& ctx)
+void GameField::finishRound(PlayState& ctx)
 {
     scoreAtRoundOver = ctx.score;
     throwsAtRoundOver = ctx.throwCount;
@@ -465,13 +465,13 @@ void GameField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void GameField::measureClear(const GameState& ctx)
+void GameField::measureClear(const PlayState& ctx)
 {
     banners.clearThreshold = clearThreshold(ctx.difficulty);
     banners.cleared = ctx.remainingFraction <= banners.clearThreshold;
 }
 
-void GameField::upkeepHud(GameState& ctx)
+void GameField::upkeepHud(PlayState& ctx)
 {
     measureClear(ctx);
     auto slide = [](float& offset) { offset *= offset < -90.f ? 0.9302325f : 0.97087383f; };
@@ -493,7 +493,7 @@ void GameField::upkeepHud(GameState& ctx)
         ctx.aimPulse = ctx.aimPulse >= 19 ? 0 : ctx.aimPulse + 1;
 }
 
-void GameField::Reset(GameState& ctx)
+void GameField::Reset(PlayState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;

@@ -16,7 +16,7 @@
 #include "world/MicrobePool.h"
 #include "world/Particles.h"
 
-struct GameState;
+struct PlayState;
 class b2World;
 class b2Body;
 
@@ -34,21 +34,21 @@ struct HeldInput {
 struct FieldRules {
     // Fills the empty pool with the round's microbes; by default the field of
     // the context's level seed.
-    std::function<void(MicrobePool&, GameState&)> populate;
+    std::function<void(MicrobePool&, PlayState&)> populate;
     // Whether a bubble hit on a microbe worth points raises the combo.
     std::function<bool(const Microbe&)> hitRaisesCombo;
     // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
-    std::function<void(GameState&, const Microbe&, int hitBy)> onHit;
+    std::function<void(PlayState&, const Microbe&, int hitBy)> onHit;
     // Told when the bubble touches the paddle.
-    std::function<void(GameState&)> onPaddleTouch;
+    std::function<void(PlayState&)> onPaddleTouch;
     // Replaces the cleared-field celebration and the end of the round.
-    std::function<void(GameState&)> roundEnd;
+    std::function<void(PlayState&)> roundEnd;
     // Runs one fixed step in place of Logic with the normal step length.
-    std::function<void(GameState&)> fixedStep;
+    std::function<void(PlayState&)> fixedStep;
     // Told once a won round's celebration is over: before "Level over" is
     // written, and after the field-over steps.
-    std::function<void(GameState&)> beforeRoundOver;
-    std::function<void(GameState&)> onRoundOver;
+    std::function<void(PlayState&)> beforeRoundOver;
+    std::function<void(PlayState&)> onRoundOver;
     // Whether the end of a round starts the menu tune.
     bool menuTuneOnRoundOver = true;
 
@@ -86,8 +86,8 @@ class GameField;
 class StepTap {
 public:
     virtual ~StepTap() = default;
-    virtual void beforeStep(GameField&, GameState&) {}
-    virtual void afterStep(GameField&, GameState&) {}
+    virtual void beforeStep(GameField&, PlayState&) {}
+    virtual void afterStep(GameField&, PlayState&) {}
     // The player started the field afresh between steps (the tutorial's click).
     virtual void dismissed() {}
     // Whether the next fixed step may run (a replay stops at its last step).
@@ -114,20 +114,20 @@ struct RoundStart {
 
 class GameField {
 public:
-    GameField(GameState& ctx, FieldRules rules = {});
+    GameField(PlayState& ctx, FieldRules rules = {});
     ~GameField();
     GameField(const GameField&) = delete;
     GameField& operator=(const GameField&) = delete;
 
     // Runs as many fixed steps as the frame time owes, then interpolates.
-    int Update(GameState& ctx, double frameSeconds);
+    int Update(PlayState& ctx, double frameSeconds);
     // One fixed step of the whole field.
-    void Logic(GameState& ctx, float dt);
+    void Logic(PlayState& ctx, float dt);
     // A fresh round in the same world: new field, counters back to the start.
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
 
     // Pointer and buttons, from the window's events (mouse device).
-    void pointerMoved(GameState& ctx, int windowX, int windowY);
+    void pointerMoved(PlayState& ctx, int windowX, int windowY);
     void buttonPressed();
     void buttonReleased() { buttonHeld = false; }
 
@@ -140,7 +140,7 @@ public:
     // The bubble pitch rule: 1.3, or 1.8 when rand() gave 1.
     static float bopPitch(int r);
     // Whether the field is cleared and nothing that matters still bursts.
-    bool clearedAndQuiet(const GameState& ctx) const;
+    bool clearedAndQuiet(const PlayState& ctx) const;
 
     b2World& physics() { return *world; }
     b2Body* paddle() const { return paddleBody; }
@@ -158,7 +158,7 @@ public:
     std::int32_t throwsAtRoundOver = 0;
     std::uint32_t roundsOver = 0;
 
-    GameState* context = nullptr;
+    PlayState* context = nullptr;
     FieldRules rules;
     HeldInput held;
 
@@ -209,19 +209,19 @@ private:
     void buildBounds();
     void buildPaddle(const PaddlePose& pose);
     void buildCatcher();
-    void populate(GameState& ctx);
+    void populate(PlayState& ctx);
 
-    void steerPaddle(GameState& ctx);
-    void throwBubble(GameState& ctx);
-    void upkeepBubbles(GameState& ctx);
+    void steerPaddle(PlayState& ctx);
+    void throwBubble(PlayState& ctx);
+    void upkeepBubbles(PlayState& ctx);
     void upkeepPopups();
-    void microbeLoop(GameState& ctx);
-    void scoreHit(GameState& ctx, Microbe& m);
-    void roundEnd(GameState& ctx);
-    void celebrate(GameState& ctx);
-    void finishRound(GameState& ctx);
-    void upkeepHud(GameState& ctx);
-    void measureClear(const GameState& ctx);
+    void microbeLoop(PlayState& ctx);
+    void scoreHit(PlayState& ctx, Microbe& m);
+    void roundEnd(PlayState& ctx);
+    void celebrate(PlayState& ctx);
+    void finishRound(PlayState& ctx);
+    void upkeepHud(PlayState& ctx);
+    void measureClear(const PlayState& ctx);
     void destroyBubbles();
 
     RoundStart lastStart;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Settings.h"
 #include "state/ScreenNumber.h"
@@ -13,7 +13,7 @@
 namespace {
 
 // Every practice field is the same field: seed 2, 15 to 25 microbes.
-void practiceField(MicrobePool& pool, GameState&)
+void practiceField(MicrobePool& pool, PlayState&)
 {
     generateField(pool, 2u, 10);
 }
@@ -25,17 +25,17 @@ Tutorial::Tutorial(GameField& field) : m_field(field)
     FieldRules& rules = field.rules;
     rules.populate = practiceField;
     rules.hitRaisesCombo = [this](const Microbe& m) { return tutorialStep == 3 && m.type <= 999; };
-    rules.onHit = [this](GameState& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
-    rules.onPaddleTouch = [this](GameState& ctx) {
+    rules.onHit = [this](PlayState& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
+    rules.onPaddleTouch = [this](PlayState& ctx) {
         if (tutorialStep == 2)
             advance(ctx, 2);
     };
-    rules.roundEnd = [this](GameState& ctx) { roundEnd(ctx); };
-    rules.fixedStep = [this](GameState& ctx) { fixedStep(ctx); };
+    rules.roundEnd = [this](PlayState& ctx) { roundEnd(ctx); };
+    rules.fixedStep = [this](PlayState& ctx) { fixedStep(ctx); };
     m_field.comboCount = 0;
 }
 
-void Tutorial::Reset(GameState& ctx)
+void Tutorial::Reset(PlayState& ctx)
 {
     endCountdown = 300;
     if (restartTutorial) {
@@ -50,7 +50,7 @@ void Tutorial::Reset(GameState& ctx)
     m_field.Reset(ctx);
 }
 
-void Tutorial::advance(GameState& ctx, int from)
+void Tutorial::advance(PlayState& ctx, int from)
 {
     stepsDone |= stepBits[from];
     tutorialStep = from + 1;
@@ -61,7 +61,7 @@ void Tutorial::advance(GameState& ctx, int from)
     }
 }
 
-void Tutorial::onHit(GameState& ctx, const Microbe& m, int hitBy)
+void Tutorial::onHit(PlayState& ctx, const Microbe& m, int hitBy)
 {
     if (tutorialStep == 0 && hitBy == HitByBubble && m.points > 0)
         advance(ctx, 0);
@@ -71,7 +71,7 @@ void Tutorial::onHit(GameState& ctx, const Microbe& m, int hitBy)
         advance(ctx, 3);
 }
 
-void Tutorial::fixedStep(GameState& ctx)
+void Tutorial::fixedStep(PlayState& ctx)
 {
     if (toastShowing)
         return;  // frozen until the player clicks
@@ -96,7 +96,7 @@ void Tutorial::fixedStep(GameState& ctx)
     slowStep = normalStep;
 }
 
-void Tutorial::dismiss(GameState& ctx)
+void Tutorial::dismiss(PlayState& ctx)
 {
     if (!toastShowing)
         return;
@@ -107,7 +107,7 @@ void Tutorial::dismiss(GameState& ctx)
     Reset(ctx);
 }
 
-void Tutorial::roundEnd(GameState& ctx)
+void Tutorial::roundEnd(PlayState& ctx)
 {
     if (m_field.clearedAndQuiet(ctx) && !resetPending && endCountdown == 300) {
         // A cleared practice field is simply laid out again; the step stays.
@@ -127,7 +127,7 @@ void Tutorial::roundEnd(GameState& ctx)
         finish(ctx);
 }
 
-void Tutorial::finish(GameState& ctx)
+void Tutorial::finish(PlayState& ctx)
 {
     std::fputs("Level over\n", stdout);
     std::fflush(stdout);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct GameState;
+struct PlayState;
 class GameField;
 struct Microbe;
 
@@ -19,11 +19,11 @@ public:
     explicit Tutorial(GameField& field);
 
     // A fresh practice field; starts over at step 0 when restartTutorial is set.
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
     // One fixed step: the field's step, slowed down after an advance.
-    void fixedStep(GameState& ctx);
+    void fixedStep(PlayState& ctx);
     // A click while "Click to continue." shows: fresh field, same step.
-    void dismiss(GameState& ctx);
+    void dismiss(PlayState& ctx);
 
     // The closing countdown has run out: the next visit starts afresh.
     bool finished() const { return endCountdown <= 0; }
@@ -38,10 +38,10 @@ public:
     std::int32_t endCountdown = 300;
 
 private:
-    void advance(GameState& ctx, int from);
-    void onHit(GameState& ctx, const Microbe& m, int hitBy);
-    void roundEnd(GameState& ctx);
-    void finish(GameState& ctx);
+    void advance(PlayState& ctx, int from);
+    void onHit(PlayState& ctx, const Microbe& m, int hitBy);
+    void roundEnd(PlayState& ctx);
+    void finish(PlayState& ctx);
 
     GameField& m_field;
 };

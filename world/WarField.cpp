@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
 #include "state/Say.h"
@@ -79,7 +79,7 @@ float bopPitch()
 
 }  // namespace
 
-WarField::WarField(GameState& ctx)
+WarField::WarField(PlayState& ctx)
 {
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     world = fieldparts::makeWorld(listener);
@@ -151,7 +151,7 @@ std::array<sf::Vector2f, WarField::microbesPerSeat> WarField::clusterPoints(int 
     return points;
 }
 
-void WarField::populate(GameState& ctx)
+void WarField::populate(PlayState& ctx)
 {
     for (int s = 0; s < seatCount; ++s)
         for (const sf::Vector2f& p : clusterPoints(s))
@@ -163,7 +163,7 @@ void WarField::populate(GameState& ctx)
         ctx.warCounts[static_cast<std::size_t>(s)] = microbesPerSeat;
 }
 
-void WarField::Reset(GameState& ctx)
+void WarField::Reset(PlayState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;
@@ -190,7 +190,7 @@ void WarField::Reset(GameState& ctx)
     populate(ctx);
 }
 
-void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
+void WarField::pointerMoved(const PlayState& ctx, int windowX, int windowY)
 {
     const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
     if (!p)
@@ -199,7 +199,7 @@ void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
     pointerY = p->y;
 }
 
-int WarField::Update(GameState& ctx, double frameSeconds)
+int WarField::Update(PlayState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep) {
@@ -218,7 +218,7 @@ int WarField::Update(GameState& ctx, double frameSeconds)
     return 1;
 }
 
-int WarField::Logic(GameState& ctx, float dt)
+int WarField::Logic(PlayState& ctx, float dt)
 {
     startSequence();
     networkPhase(ctx);
@@ -255,7 +255,7 @@ void WarField::startSequence()
         bannerSlide = -1024.f;
 }
 
-void WarField::launch(GameState& ctx)
+void WarField::launch(PlayState& ctx)
 {
     if (countdownStage != 0 || bannerFade != 1 || bubbleInPlay)
         return;
@@ -267,7 +267,7 @@ void WarField::launch(GameState& ctx)
     bubbleInPlay = true;
 }
 
-void WarField::aim(GameState& ctx)
+void WarField::aim(PlayState& ctx)
 {
     watchBubble();
     for (int s = 0; s < seatCount; ++s)
@@ -275,7 +275,7 @@ void WarField::aim(GameState& ctx)
             aimSeat(ctx, s);
 }
 
-void WarField::aimSeat(GameState& ctx, int s)
+void WarField::aimSeat(PlayState& ctx, int s)
 {
     Seat& seat = seatsOf(ctx)[static_cast<std::size_t>(s)];
     // The lower seats look up the field, so a turn goes the other way for them.
@@ -383,7 +383,7 @@ void WarField::aimComputer(Seat& seat, int s)
     seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * std::sin(a)));
 }
 
-std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
+std::array<Seat, 4>& WarField::seatsOf(PlayState& ctx)
 {
     return ctx.seats;
 }
@@ -397,7 +397,7 @@ sf::Vector2f WarField::paddleTarget(const Seat& seat, int s)
             cy + 0.1953125f * static_cast<float>(viewHeight) * std::sin(phi)};
 }
 
-void WarField::drivePaddles(GameState& ctx)
+void WarField::drivePaddles(PlayState& ctx)
 {
     // Eliminated seats keep driving towards their last aim point.
     for (int s = 0; s < seatCount; ++s) {
@@ -414,7 +414,7 @@ void WarField::drivePaddles(GameState& ctx)
     }
 }
 
-void WarField::upkeepBubbles(GameState& ctx)
+void WarField::upkeepBubbles(PlayState& ctx)
 {
     const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
@@ -477,7 +477,7 @@ void WarField::upkeepPopups()
         popups.pop_front();
 }
 
-void WarField::microbeLoop(GameState& ctx)
+void WarField::microbeLoop(PlayState& ctx)
 {
     fieldparts::stepMicrobes(pool, particles, [&](std::size_t i, Microbe& m) {
         if (takeHit(ctx, i, m))
@@ -485,12 +485,12 @@ void WarField::microbeLoop(GameState& ctx)
     });
 }
 
-void WarField::scoreHit(GameState& ctx, Microbe& m)
+void WarField::scoreHit(PlayState& ctx, Microbe& m)
 {
     fieldparts::scoreHit(ctx, m, true, {particles, popups, comboCount, viewShake, catcher});
 }
 
-void WarField::countAndEnd(GameState& ctx)
+void WarField::countAndEnd(PlayState& ctx)
 {
     ctx.warCounts.fill(0);
     for (const Microbe& m : pool.microbes)
@@ -520,7 +520,7 @@ void WarField::countAndEnd(GameState& ctx)
         finishRound(ctx);
 }
 
-void WarField::roundDecided(GameState& ctx)
+void WarField::roundDecided(PlayState& ctx)
 {
     GameState::WarResult& result = ctx.warResult;
     result.decided = true;
@@ -540,12 +540,12 @@ void WarField::roundDecided(GameState& ctx)
         result.winner = -1;
 }
 
-std::string WarField::seatName(const GameState&, int seat) const
+std::string WarField::seatName(const PlayState&, int seat) const
 {
     return "Player " + std::to_string(seat + 1);
 }
 
-void WarField::finishRound(GameState& ctx)
+void WarField::finishRound(PlayState& ctx)
 {
     say("Level over\n");
     resetPending = true;
@@ -571,7 +571,7 @@ void WarField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void WarField::upkeepView(const GameState& ctx)
+void WarField::upkeepView(const PlayState& ctx)
 {
     fieldparts::placeView(fieldView, scroll, viewShake, ctx.viewport);
 }
