@@ -99,7 +99,7 @@ void wipeUnderFinishedBursts(sf::RenderTarget& layer, const MicrobePool& pool)
 }
 
 screen_5::screen_5(GameContext& ctx, sf::RenderTexture& layer)
-    : GameScreen(ctx, cleanFieldRules()), clean(field, layerOf(layer, [this] { layerChanged(); })), m_layer(layer)
+    : GameScreen(ctx, cleanFieldRules(), &cleanWaves()), clean(field, layerOf(layer, [this] { layerChanged(); })), m_layer(layer)
 {
 }
 

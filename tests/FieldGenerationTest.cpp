@@ -155,11 +155,16 @@ TEST(FieldGeneration, RepeatedTypeTakesItsShareOfSlotsAndCountsOnce)
 
 TEST(FieldGeneration, ThirtyTypeTwoMicrobesMakeDifficultyMinusSixty)
 {
-    FieldRules rules;
-    rules.populate = [](MicrobePool& pool, PlayState&) { addRandomMicrobes(pool, 2, 30); };
+    struct ThirtyTypeTwo : FieldListener {
+        bool populate(MicrobePool& pool, PlayState&) override
+        {
+            addRandomMicrobes(pool, 2, 30);
+            return true;
+        }
+    } thirty;
     SessionState ctx;
     testing::internal::CaptureStdout();
-    GameField field(ctx, rules);
+    GameField field(ctx, FieldRules{}, &thirty);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(field.pool.difficultyLevel(), -60);
     EXPECT_EQ(out, "constructing screen 1\ndifficulty level = -60 # types = 1\n");

@@ -68,7 +68,6 @@ void generateWave(MicrobePool& pool)
 FieldRules cleanFieldRules()
 {
     FieldRules rules;
-    rules.populate = [](MicrobePool& pool, PlayState&) { generateWave(pool); };
     rules.constructionLine = "constructing screen 5: clean mode\n";
     // The bubble bounces off the top edge instead of flying up to the catcher.
     rules.ceilingAboveView = false;
@@ -81,11 +80,32 @@ FieldRules cleanFieldRules()
     return rules;
 }
 
+bool CleanWaves::populate(MicrobePool& pool, PlayState&)
+{
+    generateWave(pool);
+    return true;
+}
+
+FieldListener& cleanWaves()
+{
+    static CleanWaves waves;
+    return waves;
+}
+
 CleanMode::CleanMode(GameField& field, DirtLayerAccess layer) : m_field(field), m_layer(std::move(layer))
 {
-    field.rules.fixedStep = [this](PlayState& ctx) { fixedStep(ctx); };
-    field.rules.beforeRoundOver = [this](PlayState& ctx) { measure(ctx); };
-    field.rules.onRoundOver = [this](PlayState& ctx) { endWave(ctx); };
+    field.setListener(this);
+}
+
+CleanMode::~CleanMode()
+{
+    m_field.dropListener(this);
+}
+
+bool CleanMode::playsStep(PlayState& ctx)
+{
+    fixedStep(ctx);
+    return true;
 }
 
 void CleanMode::Reset(PlayState& ctx)

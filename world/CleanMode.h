@@ -38,9 +38,17 @@ float cleanTarget(int difficulty);
 // random source stands (waves do not repeat), without the idle shimmer.
 void generateWave(MicrobePool& pool);
 
-// The field as clean mode builds it: the ceiling just above the view, waves
-// instead of seeded fields, and a Reset that keeps the throw count and the catcher.
+// The field as clean mode builds it: the ceiling just above the view, and a
+// Reset that keeps the throw count and the catcher.
 FieldRules cleanFieldRules();
+
+// Waves instead of seeded fields: what clean mode's field is built with
+// (cleanWaves(), before the mode listens) and what the mode lays after.
+class CleanWaves : public FieldListener {
+public:
+    bool populate(MicrobePool& pool, PlayState& ctx) override;
+};
+FieldListener& cleanWaves();
 
 // The dirt layer as the rules see it. The screen reads it back from the
 // graphics card; tests hand in pictures.
@@ -49,10 +57,14 @@ struct DirtLayerAccess {
     std::function<void()> makeFresh;
 };
 
-class CleanMode {
+class CleanMode : public CleanWaves {
 public:
-    // Installs the wave-end and measuring hooks on a field built with cleanFieldRules().
+    // Listens to a field built with cleanFieldRules() and cleanWaves(): ends
+    // waves and measures the layer.
     CleanMode(GameField& field, DirtLayerAccess layer);
+    ~CleanMode() override;
+    CleanMode(const CleanMode&) = delete;
+    CleanMode& operator=(const CleanMode&) = delete;
 
     // A new wave over the same layer; score and throw count carry on.
     void Reset(PlayState& ctx);
@@ -63,6 +75,10 @@ public:
     // Takes the counts from here instead of reading the layer: a replay
     // measures what the recorded round measured.
     void countWith(std::function<std::optional<DirtCount>()> count) { m_count = std::move(count); }
+
+    bool playsStep(PlayState& ctx) override;
+    void beforeRoundOver(PlayState& ctx) override { measure(ctx); }
+    void roundOver(PlayState& ctx) override { endWave(ctx); }
 
     // Set for every wave until the first measurement once the wave's microbes are cleared.
     bool measurePending = true;

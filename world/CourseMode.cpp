@@ -6,15 +6,21 @@
 
 CourseMode::CourseMode(GameField& field) : m_field(field)
 {
-    field.rules.populate = populateLevel;
-    field.rules.onRoundOver = recordLevel;
-    field.rules.resetKeepsComboBanner = true;
+    field.setListener(this);
 }
 
-void CourseMode::prepareConstruction(FieldRules& rules)
+CourseMode::~CourseMode()
 {
-    rules.populate = [](MicrobePool&, PlayState&) {};
+    m_field.dropListener(this);
+}
+
+FieldRules CourseMode::fieldRules()
+{
+    FieldRules rules;
+    rules.laysFirstField = false;
     rules.printsDifficultyLine = false;
+    rules.resetKeepsComboBanner = true;
+    return rules;
 }
 
 void CourseMode::Reset(PlayState& ctx)
@@ -31,12 +37,12 @@ bool CourseMode::fieldIsStale(const PlayState& ctx) const
     return builtFor != ctx.course.generation;
 }
 
-void CourseMode::populateLevel(MicrobePool& pool, PlayState& ctx)
+bool CourseMode::populate(MicrobePool& pool, PlayState& ctx)
 {
     const Course& course = ctx.course;
     if (course.isOver() || course.currentLevel < 0 ||
         course.currentLevel >= static_cast<int>(course.levels.size()))
-        return;
+        return true;  // after the last level the field stays empty
     // The generator is not reseeded: the level's make-up is fixed, the
     // positions differ from one play to the next.
     for (const MicrobeGroup& group : course.levels[static_cast<std::size_t>(course.currentLevel)]) {
@@ -45,9 +51,10 @@ void CourseMode::populateLevel(MicrobePool& pool, PlayState& ctx)
             pool.at(pool.size() - 1).ambient = true;
         }
     }
+    return true;
 }
 
-void CourseMode::recordLevel(PlayState& ctx)
+void CourseMode::roundOver(PlayState& ctx)
 {
     Course& course = ctx.course;
     course.levelThrows.push_back(ctx.throwCount);

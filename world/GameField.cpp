@@ -24,10 +24,8 @@ namespace {
 // Above this speed (m/s) the bubble gets the fast damping.
 constexpr float fastSpeed = 45.f;
 
-void defaultPopulate(MicrobePool& pool, PlayState& ctx)
-{
-    generateField(pool, ctx.levelSeed);
-}
+// The Infinite mode's rules: a listener that changes nothing.
+FieldListener infiniteRules;
 
 void playBop(PlayState& ctx)
 {
@@ -36,10 +34,9 @@ void playBop(PlayState& ctx)
 
 }  // namespace
 
-GameField::GameField(PlayState& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
+GameField::GameField(PlayState& ctx, FieldRules fieldRules, FieldListener* listener)
+    : rules(fieldRules), m_listener(listener ? listener : &infiniteRules)
 {
-    if (!rules.populate)
-        rules.populate = defaultPopulate;
     hue = std::rand() % 360;
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     say(rules.constructionLine);
@@ -50,7 +47,7 @@ GameField::GameField(PlayState& ctx, FieldRules fieldRules) : rules(std::move(fi
     buildWorld(start);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    populate(ctx);
+    populate(ctx, rules.laysFirstField);
     context = &ctx;
     if (rules.printsDifficultyLine) {
         std::printf("difficulty level = %d # types = %d\n", pool.difficultyLevel(),
@@ -137,7 +134,18 @@ void GameField::buildCatcher()
     fieldparts::buildCatcher(*world, catcher);
 }
 
-void GameField::populate(PlayState& ctx)
+void GameField::setListener(FieldListener* listener)
+{
+    m_listener = listener ? listener : &infiniteRules;
+}
+
+void GameField::dropListener(const FieldListener* listener)
+{
+    if (m_listener == listener)
+        m_listener = &infiniteRules;
+}
+
+void GameField::populate(PlayState& ctx, bool lay)
 {
     lastStart.spawns.clear();
     lastStart.paddle = paddlePose();
@@ -147,8 +155,8 @@ void GameField::populate(PlayState& ctx)
             pool.addMicrobe(s.type, s.x, s.y, s.impulseX, s.impulseY).ambient = s.ambient;
         layFromSpawns = false;
         nextSpawns.clear();
-    } else {
-        rules.populate(pool, ctx);
+    } else if (lay && !m_listener->populate(pool, ctx)) {
+        generateField(pool, ctx.levelSeed);
     }
     pool.spawnLog = nullptr;
     for (std::size_t i = 0; i < lastStart.spawns.size() && i < pool.size(); ++i)
@@ -217,9 +225,7 @@ int GameField::Update(PlayState& ctx, double frameSeconds)
         }
         fieldparts::snapshot(pool, bubbles);
         scrollPrevious = scrollDrawn = scrollCurrent;
-        if (rules.fixedStep)
-            rules.fixedStep(ctx);
-        else
+        if (!m_listener->playsStep(ctx))
             Logic(ctx, static_cast<float>(timeStep));
         accumulator -= timeStep;
         if (tap)
@@ -327,8 +333,7 @@ void GameField::upkeepBubbles(PlayState& ctx)
         if (b.touchedPaddle) {
             playBop(ctx);
             b.touchedPaddle = false;
-            if (rules.onPaddleTouch)
-                rules.onPaddleTouch(ctx);
+            m_listener->paddleTouched(ctx);
             if (comboCount > 0) {
                 --comboCount;
                 if (comboCount == 1)
@@ -369,10 +374,9 @@ void GameField::microbeLoop(PlayState& ctx)
 void GameField::scoreHit(PlayState& ctx, Microbe& m)
 {
     const int hitBy = m.hitBy;
-    const bool raisesCombo = !rules.hitRaisesCombo || rules.hitRaisesCombo(m);
+    const bool raisesCombo = m_listener->hitRaisesCombo(m);
     fieldparts::scoreHit(ctx, m, raisesCombo, {particles, popups, comboCount, viewShake, catcher});
-    if (rules.onHit)
-        rules.onHit(ctx, m, hitBy);
+    m_listener->hitScored(ctx, m, hitBy);
 }
 
 bool GameField::clearedAndQuiet(const PlayState& ctx) const
@@ -383,10 +387,8 @@ bool GameField::clearedAndQuiet(const PlayState& ctx) const
 
 void GameField::roundEnd(PlayState& ctx)
 {
-    if (rules.roundEnd) {
-        rules.roundEnd(ctx);
+    if (m_listener->endsRound(ctx))
         return;
-    }
     if (ctx.remainingFraction <= clearThreshold(ctx.difficulty)) {
         for (Bubble& b : bubbles) {
             if (b.finished)
@@ -439,8 +441,7 @@ void GameField::finishRound(PlayState& ctx)
     scoreAtRoundOver = ctx.score;
     throwsAtRoundOver = ctx.throwCount;
     ++roundsOver;
-    if (rules.beforeRoundOver)
-        rules.beforeRoundOver(ctx);
+    m_listener->beforeRoundOver(ctx);
     say("Level over\n");
     resetPending = true;
     ctx.levelSeed += 1;
@@ -455,8 +456,7 @@ void GameField::finishRound(PlayState& ctx)
     ctx.requestedPage = PageRoundOver;
     if (rules.menuTuneOnRoundOver)
         ctx.soundCues.menuTune();
-    if (rules.onRoundOver)
-        rules.onRoundOver(ctx);
+    m_listener->roundOver(ctx);
 }
 
 void GameField::destroyBubbles()

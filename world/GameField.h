@@ -29,41 +29,54 @@ struct HeldInput {
     bool control = false;
 };
 
-// What a mode changes about the field. Every hook is optional; an empty one
-// keeps the Infinite mode's rule.
+// What a mode changes about the field, read once when the field is built.
 struct FieldRules {
-    // Fills the empty pool with the round's microbes; by default the field of
-    // the context's level seed.
-    std::function<void(MicrobePool&, PlayState&)> populate;
-    // Whether a bubble hit on a microbe worth points raises the combo.
-    std::function<bool(const Microbe&)> hitRaisesCombo;
-    // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
-    std::function<void(PlayState&, const Microbe&, int hitBy)> onHit;
-    // Told when the bubble touches the paddle.
-    std::function<void(PlayState&)> onPaddleTouch;
-    // Replaces the cleared-field celebration and the end of the round.
-    std::function<void(PlayState&)> roundEnd;
-    // Runs one fixed step in place of Logic with the normal step length.
-    std::function<void(PlayState&)> fixedStep;
-    // Told once a won round's celebration is over: before "Level over" is
-    // written, and after the field-over steps.
-    std::function<void(PlayState&)> beforeRoundOver;
-    std::function<void(PlayState&)> onRoundOver;
-    // Whether the end of a round starts the menu tune.
-    bool menuTuneOnRoundOver = true;
-
     // What the constructor reports.
     const char* constructionLine = "constructing screen 1\n";
     bool printsDifficultyLine = true;
+    // Whether the constructor lays a first field; a mode that lays its own
+    // with its first Reset keeps the pool empty until then.
+    bool laysFirstField = true;
     // The far ceiling's height in pixels, unless it lies one view above the field.
     float ceilingY = 0.f;
     bool ceilingAboveView = true;
     // Whether winning fades the game music out while the celebration runs.
     bool fadeOutOnWin = true;
+    // Whether the end of a round starts the menu tune.
+    bool menuTuneOnRoundOver = true;
     // What Reset leaves alone.
     bool resetKeepsThrowCount = false;
     bool resetKeepsCatcher = false;
     bool resetKeepsComboBanner = false;
+};
+
+// What a mode is told while the field plays, and where it takes a step of the
+// round over. Every call does nothing by default, which keeps the Infinite
+// mode's rule; a mode overrides the ones it changes and hands itself to the
+// field (GameField::setListener).
+class FieldListener {
+public:
+    virtual ~FieldListener() = default;
+
+    // Fills the empty pool with the round's microbes and answers true; false
+    // leaves it to the field, which lays the context's level seed.
+    virtual bool populate(MicrobePool&, PlayState&) { return false; }
+    // Whether a bubble hit on a microbe worth points raises the combo.
+    virtual bool hitRaisesCombo(const Microbe&) { return true; }
+    // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
+    virtual void hitScored(PlayState&, const Microbe&, int /*hitBy*/) {}
+    // Told when the bubble touches the paddle.
+    virtual void paddleTouched(PlayState&) {}
+    // Answers true where the mode ended the round itself, in place of the
+    // cleared-field celebration and the end of the round.
+    virtual bool endsRound(PlayState&) { return false; }
+    // Answers true where the mode ran one fixed step itself, in place of
+    // Logic with the normal step length.
+    virtual bool playsStep(PlayState&) { return false; }
+    // Told once a won round's celebration is over: before "Level over" is
+    // written, and after the field-over steps.
+    virtual void beforeRoundOver(PlayState&) {}
+    virtual void roundOver(PlayState&) {}
 };
 
 // The banners over the field, kept by the field step by step so that the
@@ -114,7 +127,10 @@ struct RoundStart {
 
 class GameField {
 public:
-    GameField(PlayState& ctx, FieldRules rules = {});
+    // The listener, when given, lays the first field (and any later one
+    // until another takes its place); it must outlive the field or be
+    // replaced before it goes.
+    explicit GameField(PlayState& ctx, FieldRules rules = {}, FieldListener* listener = nullptr);
     ~GameField();
     GameField(const GameField&) = delete;
     GameField& operator=(const GameField&) = delete;
@@ -158,8 +174,13 @@ public:
     std::int32_t throwsAtRoundOver = 0;
     std::uint32_t roundsOver = 0;
 
+    // The mode that listens from now on; nullptr: the Infinite mode's rules.
+    void setListener(FieldListener* listener);
+    // A mode going away: the Infinite mode's rules again, if it was listening.
+    void dropListener(const FieldListener* listener);
+
     PlayState* context = nullptr;
-    FieldRules rules;
+    const FieldRules rules;
     HeldInput held;
 
     sf::View fieldView;
@@ -205,11 +226,14 @@ public:
     float displayFactor = 1.f;
 
 private:
+    FieldListener* m_listener;
+
     void buildWorld(const PaddlePose& paddle);
     void buildBounds();
     void buildPaddle(const PaddlePose& pose);
     void buildCatcher();
-    void populate(PlayState& ctx);
+    // lay false: the pool stays empty (a mode that lays its first field itself).
+    void populate(PlayState& ctx, bool lay = true);
 
     void steerPaddle(PlayState& ctx);
     void throwBubble(PlayState& ctx);

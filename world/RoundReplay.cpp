@@ -62,15 +62,15 @@ FieldRules rulesFor(int mode)
 {
     if (mode == ScreenClean)
         return cleanFieldRules();
-    FieldRules rules;
     if (mode == ScreenCourse)
-        CourseMode::prepareConstruction(rules);
-    return rules;
+        return CourseMode::fieldRules();
+    return {};
 }
 
 }  // namespace
 
-ModeField::ModeField(PlayState& ctx, int mode) : m_field(std::make_unique<GameField>(ctx, rulesFor(mode)))
+ModeField::ModeField(PlayState& ctx, int mode)
+    : m_field(std::make_unique<GameField>(ctx, rulesFor(mode), mode == ScreenClean ? &cleanWaves() : nullptr))
 {
     if (mode == ScreenTutorial)
         m_tutorial = std::make_unique<Tutorial>(*m_field);

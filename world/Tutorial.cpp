@@ -10,29 +10,38 @@
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
-namespace {
-
-// Every practice field is the same field: seed 2, 15 to 25 microbes.
-void practiceField(MicrobePool& pool, PlayState&)
-{
-    generateField(pool, 2u, 10);
-}
-
-}  // namespace
-
 Tutorial::Tutorial(GameField& field) : m_field(field)
 {
-    FieldRules& rules = field.rules;
-    rules.populate = practiceField;
-    rules.hitRaisesCombo = [this](const Microbe& m) { return tutorialStep == 3 && m.type <= 999; };
-    rules.onHit = [this](PlayState& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
-    rules.onPaddleTouch = [this](PlayState& ctx) {
-        if (tutorialStep == 2)
-            advance(ctx, 2);
-    };
-    rules.roundEnd = [this](PlayState& ctx) { roundEnd(ctx); };
-    rules.fixedStep = [this](PlayState& ctx) { fixedStep(ctx); };
+    field.setListener(this);
     m_field.comboCount = 0;
+}
+
+Tutorial::~Tutorial()
+{
+    m_field.dropListener(this);
+}
+
+bool Tutorial::populate(MicrobePool& pool, PlayState&)
+{
+    generateField(pool, 2u, 10);
+    return true;
+}
+
+bool Tutorial::hitRaisesCombo(const Microbe& m)
+{
+    return tutorialStep == 3 && m.type <= 999;
+}
+
+void Tutorial::paddleTouched(PlayState& ctx)
+{
+    if (tutorialStep == 2)
+        advance(ctx, 2);
+}
+
+bool Tutorial::playsStep(PlayState& ctx)
+{
+    fixedStep(ctx);
+    return true;
 }
 
 void Tutorial::Reset(PlayState& ctx)
@@ -61,7 +70,7 @@ void Tutorial::advance(PlayState& ctx, int from)
     }
 }
 
-void Tutorial::onHit(PlayState& ctx, const Microbe& m, int hitBy)
+void Tutorial::hitScored(PlayState& ctx, const Microbe& m, int hitBy)
 {
     if (tutorialStep == 0 && hitBy == HitByBubble && m.points > 0)
         advance(ctx, 0);
@@ -105,6 +114,12 @@ void Tutorial::dismiss(PlayState& ctx)
     if (m_field.tap)
         m_field.tap->dismissed();
     Reset(ctx);
+}
+
+bool Tutorial::endsRound(PlayState& ctx)
+{
+    roundEnd(ctx);
+    return true;
 }
 
 void Tutorial::roundEnd(PlayState& ctx)
