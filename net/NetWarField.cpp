@@ -8,6 +8,7 @@
 #include "net/SessionState.h"
 #include "net/NetSession.h"
 #include "world/Bursts.h"
+#include "world/Units.h"
 
 namespace {
 
@@ -190,14 +191,14 @@ void NetWarField::correctBubbleTo(float x, float y, float vx, float vy, float sn
     Bubble& bubble = bubbles.front();
     b2Body* body = bubble.body;
     const b2Vec2 p = body->GetPosition();
-    const float dx = x - 30.f * p.x;
-    const float dy = y - 30.f * p.y;
+    const float dx = x - toPixels(p.x);
+    const float dy = y - toPixels(p.y);
     const float d2 = dx * dx + dy * dy;
     b2Vec2 to;
     if (d2 > snapDistanceSquared)
-        to.Set(x / 30.f, y / 30.f);
+        to.Set(toMetres(x), toMetres(y));
     else if (d2 > 16.f)
-        to.Set((30.f * p.x + 0.1f * dx) / 30.f, (30.f * p.y + 0.1f * dy) / 30.f);
+        to.Set(toMetres(toPixels(p.x) + 0.1f * dx), toMetres(toPixels(p.y) + 0.1f * dy));
     else
         return;
     body->SetTransform(to, body->GetAngle());
@@ -208,7 +209,7 @@ void NetWarField::correctBubbleTo(float x, float y, float vx, float vy, float sn
     const b2Vec2 moved = to - p;
     bubble.previous.x += moved.x;
     bubble.previous.y += moved.y;
-    if (30.f * moved.Length() < longestGlide) {
+    if (toPixels(moved.Length()) < longestGlide) {
         bubble.glideX -= moved.x;
         bubble.glideY -= moved.y;
     } else {
@@ -341,7 +342,7 @@ void NetWarField::afterStep(PlayState& ctx)
         const b2Body* body = bubbles.front().body;
         const b2Vec2 p = body->GetPosition();
         const b2Vec2 v = body->GetLinearVelocity();
-        net.sendGameState(30.f * p.x, 30.f * p.y, v.x, v.y, netStep);
+        net.sendGameState(toPixels(p.x), toPixels(p.y), v.x, v.y, netStep);
     }
 }
 

@@ -70,7 +70,7 @@ Bubble& launchBubble(b2World& world, std::deque<Bubble>& bubbles, const BubbleLa
     record.body = body;
     record.previous = {def.position.x, def.position.y, 0.f};
     record.current = record.previous;
-    attachCircle(body, {record.radius / 30.f, 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, launch.meets});
+    attachCircle(body, {toMetres(record.radius), 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, launch.meets});
 
     const float a = launch.radians;
     const float strength = record.radius * 0.0033333336f * 135.f;
@@ -90,7 +90,7 @@ void buildCatcher(b2World& world, Catcher& catcher)
     def.position.Set(w / 2.f * metresPerPixel, (10.f - h) * metresPerPixel);
     catcher.body = world.CreateBody(&def);
     b2PolygonShape box;
-    box.SetAsBox(w / 30.f, 0.0015000001f * h);
+    box.SetAsBox(toMetres(w), 0.0015000001f * h);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
@@ -117,7 +117,7 @@ void scoreHit(PlayState& ctx, Microbe& m, bool raisesCombo, const HitScoring& fi
                                     : 0.f;
     }
     const b2Vec2 p = m.body->GetPosition();
-    effects::burst(field.particles, p.x * 30.f, p.y * 30.f, m.color);
+    effects::burst(field.particles, toPixels(p.x), toPixels(p.y), m.color);
     if (m.hitBy == HitByBubble && m.points > 0 && raisesCombo) {
         ++field.comboCount;
         if (field.catcher.timer > 0)
@@ -132,8 +132,8 @@ void scoreHit(PlayState& ctx, Microbe& m, bool raisesCombo, const HitScoring& fi
     if (m.points > 0) {
         ScorePopup popup;
         popup.value = gained;
-        popup.x = p.x * 30.f;
-        popup.y = p.y * 30.f - 5.f;
+        popup.x = toPixels(p.x);
+        popup.y = toPixels(p.y) - 5.f;
         field.popups.push_back(popup);
     }
 }
@@ -153,11 +153,11 @@ void microbeEffects(ParticleSystem& particles, const Microbe& m)
 {
     const b2Vec2 p = m.body->GetPosition();
     if (!m.bursting && !m.dead && m.ambient)
-        effects::idleShimmer(particles, p.x * 30.f, p.y * 30.f, m.color);
+        effects::idleShimmer(particles, toPixels(p.x), toPixels(p.y), m.color);
     if (m.repels && m.bursting && m.blinkCounter == 15)
-        effects::repelRing(particles, p.x * 30.f, p.y * 30.f);
+        effects::repelRing(particles, toPixels(p.x), toPixels(p.y));
     if (m.attracts && m.bursting && m.blinkCounter == 5)
-        effects::attractRing(particles, p.x * 30.f, p.y * 30.f);
+        effects::attractRing(particles, toPixels(p.x), toPixels(p.y));
 }
 
 Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
@@ -167,7 +167,7 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
     if (m.bursting && m.spawnsChildren) {
         const b2Vec2 at = m.body->GetPosition();
         m.spawnsChildren = false;
-        spawnChildren(pool, m.childType, m.childCount, at.x * 30.f, at.y * 30.f);
+        spawnChildren(pool, m.childType, m.childCount, toPixels(at.x), toPixels(at.y));
     }
     Microbe& same = pool.at(i);
     if (same.dead)
@@ -199,8 +199,8 @@ bool upkeepBubbles(PlayState& ctx, b2World& world, ParticleSystem& particles, st
     for (std::size_t i = 0; i < bubbles.size();) {
         own(bubbles[i]);
         const Bubble& b = bubbles[i];
-        const float x = b.current.x * 30.f;
-        const float y = b.current.y * 30.f;
+        const float x = toPixels(b.current.x);
+        const float y = toPixels(b.current.y);
         if (comboCount > 0 && b.trailOn)
             effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
         if (dropIfGone(ctx, world, particles, bubbles, i, x, y)) {

@@ -106,10 +106,10 @@ void GameField::buildBounds()
     const float h = static_cast<float>(viewHeight);
     fieldparts::staticBox(*world, -104.f, 0.f, 3.5f, h / 15.f, BodyCategory::Wall, mask::wall);
     fieldparts::staticBox(*world, 104.f + w, 0.f, 3.5f, h / 15.f, BodyCategory::Wall, mask::wall);
-    fieldparts::staticBox(*world, w / 2.f, 95.f, w / 30.f, 1.f / 6.f, BodyCategory::Fence, mask::fence);
+    fieldparts::staticBox(*world, w / 2.f, 95.f, toMetres(w), 1.f / 6.f, BodyCategory::Fence, mask::fence);
     const float ceiling = rules.ceilingAboveView ? -100.f - h : rules.ceilingY;
-    fieldparts::staticBox(*world, w / 2.f, ceiling, w / 30.f, 1.f / 6.f, BodyCategory::Wall, mask::wall);
-    fieldparts::staticBox(*world, w / 2.f, h - 45.f, w / 30.f, 1.f / 6.f, BodyCategory::Fence, mask::fence);
+    fieldparts::staticBox(*world, w / 2.f, ceiling, toMetres(w), 1.f / 6.f, BodyCategory::Wall, mask::wall);
+    fieldparts::staticBox(*world, w / 2.f, h - 45.f, toMetres(w), 1.f / 6.f, BodyCategory::Fence, mask::fence);
 }
 
 void GameField::buildPaddle(const PaddlePose& pose)
@@ -295,9 +295,9 @@ void GameField::steerPaddle(PlayState& ctx)
         return;
     const float px = paddleBody->GetPosition().x;
     if (device == DeviceMouse) {
-        v = (ctx.paddleTarget - 30.f * px) + (ctx.paddleTarget - 512.f) / ctx.settings.sensitivity;
+        v = (ctx.paddleTarget - toPixels(px)) + (ctx.paddleTarget - 512.f) / ctx.settings.sensitivity;
     } else if ((device >= DeviceJoystick1 && device <= DeviceJoystick4) || device == DeviceKeyboard) {
-        v = ctx.paddleTarget / 30.f;
+        v = toMetres(ctx.paddleTarget);
         ctx.paddleTarget *= 0.9f;
     }
     // The walls let the paddle through, so keep it inside the field here.
@@ -339,7 +339,7 @@ void GameField::upkeepBubbles(PlayState& ctx)
                 if (comboCount == 1)
                     comboCount = 0;
                 if (comboCount == 0)
-                    effects::burst(particles, body->GetPosition().x * 30.f, body->GetPosition().y * 30.f,
+                    effects::burst(particles, toPixels(body->GetPosition().x), toPixels(body->GetPosition().y),
                                    b.hitColor);
             }
             if (catcher.timer > 0)
@@ -348,8 +348,8 @@ void GameField::upkeepBubbles(PlayState& ctx)
         const b2Vec2 v = body->GetLinearVelocity();
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
         // Above the view the field scrolls up after it.
-        if (b.current.y * 30.f < 10.f) {
-            const float rise = 1.578f * static_cast<float>(timeStep) * v.y * h / 30.f;
+        if (toPixels(b.current.y) < 10.f) {
+            const float rise = toMetres(1.578f * static_cast<float>(timeStep) * v.y * h);
             scrollCurrent += rise;
             scrollDrawn += rise;
         } else {
@@ -400,7 +400,7 @@ void GameField::roundEnd(PlayState& ctx)
             b.trailOn = false;
             if (bubbleInPlay) {
                 spiralOn = true;
-                effects::burst(particles, lastBubbleX * 30.f, lastBubbleY * 30.f, sf::Color(248, 207, 103, 255));
+                effects::burst(particles, toPixels(lastBubbleX), toPixels(lastBubbleY), sf::Color(248, 207, 103, 255));
             }
         }
         throwBlocked = true;
@@ -428,8 +428,8 @@ void GameField::celebrate(PlayState&)
         return;
     spiralAngle += 5.f;
     const float radius = spiralAngle + 1.f;
-    const float cx = lastBubbleX * 30.f;
-    const float cy = lastBubbleY * 30.f;
+    const float cx = toPixels(lastBubbleX);
+    const float cy = toPixels(lastBubbleY);
     for (float degrees : {spiralAngle + static_cast<float>(hue), 180.f + spiralAngle + static_cast<float>(hue)}) {
         const float a = degrees * 3.14159265f / 180.f;
         effects::celebrationSparks(particles, cx + radius * std::cos(a), cy + radius * std::sin(a), a);

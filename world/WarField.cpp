@@ -106,9 +106,9 @@ void WarField::buildArena()
     wall(-104.f, 0.f, 3.5f, h / 15.f);
     wall(104.f + w, 0.f, 3.5f, h / 15.f);
     // Thick top and bottom bars close the arena; their faces lie at 95 and 723 px.
-    wall(w / 2.f, -5.f, w / 30.f, 3.3333333f);
-    wall(w / 2.f, -100.f - h, w / 30.f, 1.f / 6.f);
-    wall(w / 2.f, h + 55.f, w / 30.f, 3.3333333f);
+    wall(w / 2.f, -5.f, toMetres(w), 3.3333333f);
+    wall(w / 2.f, -100.f - h, toMetres(w), 1.f / 6.f);
+    wall(w / 2.f, h + 55.f, toMetres(w), 3.3333333f);
 }
 
 void WarField::buildWarBodies()
@@ -117,7 +117,7 @@ void WarField::buildWarBodies()
     const float h = static_cast<float>(viewHeight);
     for (int s = 0; s < seatCount; ++s) {
         // The paddles start together near the bottom and fly to their corners.
-        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, 0.032133333f * h * 30.f, 0.7f),
+        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, toPixels(0.032133333f * h), 0.7f),
                                                   21.f};
     }
     for (int e = 0; e < 4; ++e)
@@ -318,7 +318,7 @@ void WarField::watchBubble()
     }
     const b2Vec2 p = bubbles.front().body->GetPosition();
     const auto ring = static_cast<int>(m_bubbleSeen.size());
-    const sf::Vector2f now(30.f * p.x, 30.f * p.y);
+    const sf::Vector2f now(toPixels(p.x), toPixels(p.y));
     if (m_bubbleSeenCount >= 2) {
         // A bounce: the flight turned since the last step, and the computer
         // reads the new flight afresh.
@@ -407,7 +407,7 @@ void WarField::drivePaddles(PlayState& ctx)
         const sf::Vector2f target = paddleTarget(seatsOf(ctx)[static_cast<std::size_t>(s)], s);
         const b2Vec2 p = body->GetPosition();
         // Pixels of gap become metres per second: the gap closes in 1/20 s.
-        const b2Vec2 v((target.x - 30.f * p.x) * 0.6666667f, (target.y - 30.f * p.y) * 0.6666667f);
+        const b2Vec2 v((target.x - toPixels(p.x)) * 0.6666667f, (target.y - toPixels(p.y)) * 0.6666667f);
         body->SetLinearVelocity(v);
         if (v.x != 0.f || v.y != 0.f)
             body->SetAwake(true);
