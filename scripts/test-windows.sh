@@ -95,13 +95,18 @@ wineserver -w
 printf '#!/bin/sh\nexec wine "%s/build-windows/frothlet.exe" "$@"\n' "$checkout" >"$work/frothlet-wine"
 chmod +x "$work/frothlet-wine"
 # The title and its diagnostic lines, the menu, an Infinite field with aiming,
-# throws and pause, the tutorial's first lesson, a settings change saved and
-# read back, Help, leaving with status 0 from every page, a round's replay
-# verified by the Linux frothlet-replay, and the menu tune recorded by OpenAL
-# Soft's wave writer.
-played="Startup.PrintsItsLinesDrawsAndQuitsWhenClosed:FrontEnd.*:Pages/FrontEndLeaving.*:Infinite.*:TutorialPlay.*:ReplayFile.*:Sound.*"
+# throws and pause, one played until "Level over" and watched again, the
+# tutorial's first lesson, a settings change saved and read back, Help,
+# leaving with status 0 from every page, a round's replay verified by the
+# Linux frothlet-replay, and the menu tune recorded by OpenAL Soft's wave
+# writer.
+played="Startup.PrintsItsLinesDrawsAndQuitsWhenClosed:FrontEnd.*:Pages/FrontEndLeaving.*:Infinite.*:TutorialPlay.*"
+played="$played:ReplayFile.*:Sound.*:WatchReplay.AClearedFieldIsWatchedAgainAsPlayedAndEscapeReturnsToThePage"
 check played-under-wine env FROTHLET_E2E_GAME="$work/frothlet-wine" build/frothlet_e2e --gtest_filter="$played"
 tr -d '\r' <"$work/played-under-wine.log" | grep -E '^\[  PASSED  \]|^\[  FAILED  \]' || true
+# A war round over loopback: the Linux game hosts, the Windows game joins.
+check war-linux-host-windows-guest env FROTHLET_E2E_GAME="$work/frothlet-wine" build/frothlet_e2e \
+    --gtest_also_run_disabled_tests --gtest_filter=NetPlay.DISABLED_AHostAndAGuestPlayAWarRoundToItsEnd
 
 # --- sound through Wine's drivers ------------------------------------------------
 # With ALSA's silent device Wine offers WASAPI, and OpenAL Soft opens and
