@@ -105,6 +105,9 @@ public:
     bool itemShown(int item) const;
     std::string labelOf(int item) const;
     std::string valueOf(int item) const;
+    // The value is what the player typed (a name, an address, a course
+    // code), never translated.
+    bool valueIsTyped(int item) const;
     sf::String descriptionOf(int item) const;
     float slideOffset() const;
     std::string coinsLine() const { return m_coinsLine; }

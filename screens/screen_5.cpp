@@ -15,6 +15,7 @@
 #include "gfx/VertexBatch.h"
 #include "screens/FieldDrawing.h"
 #include "world/MicrobePool.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, Game
 void screen_5::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)
 {
     throwsText.setFont(gfx.font);
-    throwsText.setString("Throws: " + std::to_string(ctx.throwCount));
+    throwsText.setString(utf8Text(fill(tr("Throws: %d"), {std::to_string(ctx.throwCount)})));
     throwsText.setPosition(180.f, 723.f);
     target.draw(throwsText);
 }
