@@ -83,14 +83,15 @@ MenuPage difficultyPage()
             item("Back", ActionOpenPage, PageMainMenu)};
 }
 
-// In clean mode the difficulties ask for a share of the background instead.
+
+
+}  // namespace
+
 const std::array<const char*, 3> cleanDifficultyHelp = {
     N_("Casual - Clear 30% of the background \ncomplete each level"),
     N_("Normal - Clear 60% of the background \ncomplete each level"),
     N_("Hard - Clear 90% of the background \ncomplete each level"),
 };
-
-}  // namespace
 
 int scoreLayout::rowAt(int x, int y, int rows)
 {

@@ -6,6 +6,7 @@
 // over in GameContext.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ std::vector<MenuPage> buildMenuPages();
 std::string deviceLabel(int device);
 // `filled` bars followed by dots, `width` characters in all.
 std::string barText(int filled, int width);
+
+// In clean mode the difficulties ask for a share of the background instead:
+// their descriptions, Casual to Hard.
+extern const std::array<const char*, 3> cleanDifficultyHelp;
 
 // The mode item's label and description for a mode's screen number.
 std::string modeLabel(int screen);
