@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [english, text] : catalogue->messages) {
         if (english.empty() || text.empty() || placeholdersOf(english) != placeholdersOf(text))
             __builtin_trap();
-        // Filled and matched as the drawing code does it.
+        // Filled and matched as the drawing code does it: two placeholders
+        // at most take the arguments, any others become nothing.
         const std::string filled = fill(text, {"Ann", "12"});
-        if (filled.size() > text.size() + 5)
+        if (filled.size() > text.size() + 2)
             __builtin_trap();
         (void)utf8Text(filled);
     }

@@ -173,7 +173,7 @@ std::optional<Catalogue> parseMo(std::string_view bytes)
             continue;
         const std::string_view singular = english->substr(0, english->find('\0'));
         const std::string_view translated = text->substr(0, text->find('\0'));
-        if (translated.empty() || !validUtf8(singular) || !validUtf8(translated) ||
+        if (singular.empty() || translated.empty() || !validUtf8(singular) || !validUtf8(translated) ||
             placeholdersOf(singular) != placeholdersOf(translated))
             continue;
         catalogue.messages.insert_or_assign(std::string(singular), std::string(translated));

@@ -69,6 +69,7 @@ TEST(Translation, ACatalogueReadsInEitherByteOrderAndKeepsOnlySoundEntries)
         {"Stay", "Bl\xff" "eiben"},              // not UTF-8: left out
         {"Name: ", "Na\x01me: "},                // a control character: left out
         {"ctx\x04Play", "Spielen"},              // with a context: not the game's
+        {std::string("\0Plays", 6), "Spielt"},  // plural forms without a singular
     };
     for (const bool bigEndian : {false, true}) {
         const std::optional<Catalogue> catalogue = parseMo(moFile(entries, bigEndian));
