@@ -22,6 +22,7 @@
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
+#include "world/Units.h"
 #include "state/Translation.h"
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 sf::Vector2f pixelsOf(const b2Body* body)
 {
     const b2Vec2 p = body->GetPosition();
-    return {p.x * 30.f, p.y * 30.f};
+    return {toPixels(p.x), toPixels(p.y)};
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
 #include "state/Say.h"
@@ -18,6 +18,7 @@
 #include "world/Effects.h"
 #include "world/FieldParts.h"
 #include "world/Fixtures.h"
+#include "world/GameMath.h"
 #include "world/Random.h"
 #include "world/Units.h"
 
@@ -55,7 +56,7 @@ float wrapAngle(float a)
 // quarter.
 float quarterAngle(int s, float x, float y)
 {
-    const float a = std::atan2(y - cornerY[s], x - cornerX[s]) - quarterMiddle[s];
+    const float a = gamemath::atan2(y - cornerY[s], x - cornerX[s]) - quarterMiddle[s];
     return std::clamp(wrapAngle(a), -quarterHalf, quarterHalf);
 }
 
@@ -79,7 +80,7 @@ float bopPitch()
 
 }  // namespace
 
-WarField::WarField(GameState& ctx)
+WarField::WarField(PlayState& ctx)
 {
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     world = fieldparts::makeWorld(listener);
@@ -106,9 +107,9 @@ void WarField::buildArena()
     wall(-104.f, 0.f, 3.5f, h / 15.f);
     wall(104.f + w, 0.f, 3.5f, h / 15.f);
     // Thick top and bottom bars close the arena; their faces lie at 95 and 723 px.
-    wall(w / 2.f, -5.f, w / 30.f, 3.3333333f);
-    wall(w / 2.f, -100.f - h, w / 30.f, 1.f / 6.f);
-    wall(w / 2.f, h + 55.f, w / 30.f, 3.3333333f);
+    wall(w / 2.f, -5.f, toMetres(w), 3.3333333f);
+    wall(w / 2.f, -100.f - h, toMetres(w), 1.f / 6.f);
+    wall(w / 2.f, h + 55.f, toMetres(w), 3.3333333f);
 }
 
 void WarField::buildWarBodies()
@@ -117,7 +118,7 @@ void WarField::buildWarBodies()
     const float h = static_cast<float>(viewHeight);
     for (int s = 0; s < seatCount; ++s) {
         // The paddles start together near the bottom and fly to their corners.
-        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, 0.032133333f * h * 30.f, 0.7f),
+        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, toPixels(0.032133333f * h), 0.7f),
                                                   21.f};
     }
     for (int e = 0; e < 4; ++e)
@@ -151,7 +152,7 @@ std::array<sf::Vector2f, WarField::microbesPerSeat> WarField::clusterPoints(int 
     return points;
 }
 
-void WarField::populate(GameState& ctx)
+void WarField::populate(PlayState& ctx)
 {
     for (int s = 0; s < seatCount; ++s)
         for (const sf::Vector2f& p : clusterPoints(s))
@@ -163,7 +164,7 @@ void WarField::populate(GameState& ctx)
         ctx.warCounts[static_cast<std::size_t>(s)] = microbesPerSeat;
 }
 
-void WarField::Reset(GameState& ctx)
+void WarField::Reset(PlayState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;
@@ -190,7 +191,7 @@ void WarField::Reset(GameState& ctx)
     populate(ctx);
 }
 
-void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
+void WarField::pointerMoved(const PlayState& ctx, int windowX, int windowY)
 {
     const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
     if (!p)
@@ -199,7 +200,7 @@ void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
     pointerY = p->y;
 }
 
-int WarField::Update(GameState& ctx, double frameSeconds)
+int WarField::Update(PlayState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep) {
@@ -218,7 +219,7 @@ int WarField::Update(GameState& ctx, double frameSeconds)
     return 1;
 }
 
-int WarField::Logic(GameState& ctx, float dt)
+int WarField::Logic(PlayState& ctx, float dt)
 {
     startSequence();
     networkPhase(ctx);
@@ -255,7 +256,7 @@ void WarField::startSequence()
         bannerSlide = -1024.f;
 }
 
-void WarField::launch(GameState& ctx)
+void WarField::launch(PlayState& ctx)
 {
     if (countdownStage != 0 || bannerFade != 1 || bubbleInPlay)
         return;
@@ -267,7 +268,7 @@ void WarField::launch(GameState& ctx)
     bubbleInPlay = true;
 }
 
-void WarField::aim(GameState& ctx)
+void WarField::aim(PlayState& ctx)
 {
     watchBubble();
     for (int s = 0; s < seatCount; ++s)
@@ -275,7 +276,7 @@ void WarField::aim(GameState& ctx)
             aimSeat(ctx, s);
 }
 
-void WarField::aimSeat(GameState& ctx, int s)
+void WarField::aimSeat(PlayState& ctx, int s)
 {
     Seat& seat = seatsOf(ctx)[static_cast<std::size_t>(s)];
     // The lower seats look up the field, so a turn goes the other way for them.
@@ -305,8 +306,8 @@ void WarField::aimSeat(GameState& ctx, int s)
     } else {
         return;
     }
-    seat.aimX = static_cast<int>(std::lround(800.f * std::cos(seat.aimAngle) + seat.pivotX));
-    seat.aimY = static_cast<int>(std::lround(800.f * std::sin(seat.aimAngle) + seat.pivotY));
+    seat.aimX = static_cast<int>(std::lround(800.f * gamemath::cos(seat.aimAngle) + seat.pivotX));
+    seat.aimY = static_cast<int>(std::lround(800.f * gamemath::sin(seat.aimAngle) + seat.pivotY));
 }
 
 void WarField::watchBubble()
@@ -318,7 +319,7 @@ void WarField::watchBubble()
     }
     const b2Vec2 p = bubbles.front().body->GetPosition();
     const auto ring = static_cast<int>(m_bubbleSeen.size());
-    const sf::Vector2f now(30.f * p.x, 30.f * p.y);
+    const sf::Vector2f now(toPixels(p.x), toPixels(p.y));
     if (m_bubbleSeenCount >= 2) {
         // A bounce: the flight turned since the last step, and the computer
         // reads the new flight afresh.
@@ -328,7 +329,7 @@ void WarField::watchBubble()
         const sf::Vector2f b = now - last;
         const float cross = a.x * b.y - a.y * b.x;
         const float dot = a.x * b.x + a.y * b.y;
-        if (std::fabs(std::atan2(cross, dot)) > 0.2f)
+        if (std::fabs(gamemath::atan2(cross, dot)) > 0.2f)
             ++m_bubbleBounces;
     }
     m_bubbleSeen[static_cast<std::size_t>(m_bubbleSeenCount % ring)] = now;
@@ -379,11 +380,11 @@ void WarField::aimComputer(Seat& seat, int s)
     const float wanted = std::clamp(quarterAngle(s, seen.x, seen.y) + misjudged, -quarterHalf, quarterHalf);
     me.angle += std::clamp(wanted - me.angle, -computerSwingPerStep, computerSwingPerStep);
     const float a = quarterMiddle[s] + me.angle;
-    seat.aimX = static_cast<int>(std::lround(cornerX[s] + computerAimReach * std::cos(a)));
-    seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * std::sin(a)));
+    seat.aimX = static_cast<int>(std::lround(cornerX[s] + computerAimReach * gamemath::cos(a)));
+    seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * gamemath::sin(a)));
 }
 
-std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
+std::array<Seat, 4>& WarField::seatsOf(PlayState& ctx)
 {
     return ctx.seats;
 }
@@ -392,12 +393,12 @@ sf::Vector2f WarField::paddleTarget(const Seat& seat, int s)
 {
     const float cx = cornerX[s];
     const float cy = cornerY[s];
-    const float phi = std::atan2(static_cast<float>(seat.aimY) - cy, static_cast<float>(seat.aimX) - cx);
-    return {cx + 0.14648438f * static_cast<float>(viewWidth) * std::cos(phi),
-            cy + 0.1953125f * static_cast<float>(viewHeight) * std::sin(phi)};
+    const float phi = gamemath::atan2(static_cast<float>(seat.aimY) - cy, static_cast<float>(seat.aimX) - cx);
+    return {cx + 0.14648438f * static_cast<float>(viewWidth) * gamemath::cos(phi),
+            cy + 0.1953125f * static_cast<float>(viewHeight) * gamemath::sin(phi)};
 }
 
-void WarField::drivePaddles(GameState& ctx)
+void WarField::drivePaddles(PlayState& ctx)
 {
     // Eliminated seats keep driving towards their last aim point.
     for (int s = 0; s < seatCount; ++s) {
@@ -407,14 +408,14 @@ void WarField::drivePaddles(GameState& ctx)
         const sf::Vector2f target = paddleTarget(seatsOf(ctx)[static_cast<std::size_t>(s)], s);
         const b2Vec2 p = body->GetPosition();
         // Pixels of gap become metres per second: the gap closes in 1/20 s.
-        const b2Vec2 v((target.x - 30.f * p.x) * 0.6666667f, (target.y - 30.f * p.y) * 0.6666667f);
+        const b2Vec2 v((target.x - toPixels(p.x)) * 0.6666667f, (target.y - toPixels(p.y)) * 0.6666667f);
         body->SetLinearVelocity(v);
         if (v.x != 0.f || v.y != 0.f)
             body->SetAwake(true);
     }
 }
 
-void WarField::upkeepBubbles(GameState& ctx)
+void WarField::upkeepBubbles(PlayState& ctx)
 {
     const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
@@ -443,7 +444,7 @@ void WarField::keepMoving(b2Body& body)
     // bubble at rest in a corner no paddle reaches, or one bouncing in a lane
     // between the paddles), so the bubble never flies slower than it was
     // launched nor closer than a few degrees to the walls' directions.
-    const float leastSlant = std::sin(leastBubbleSlant);
+    const float leastSlant = gamemath::sin(leastBubbleSlant);
     b2Vec2 v = body.GetLinearVelocity();
     float speed = v.Length();
     if (speed < 0.01f) {
@@ -477,7 +478,7 @@ void WarField::upkeepPopups()
         popups.pop_front();
 }
 
-void WarField::microbeLoop(GameState& ctx)
+void WarField::microbeLoop(PlayState& ctx)
 {
     fieldparts::stepMicrobes(pool, particles, [&](std::size_t i, Microbe& m) {
         if (takeHit(ctx, i, m))
@@ -485,12 +486,12 @@ void WarField::microbeLoop(GameState& ctx)
     });
 }
 
-void WarField::scoreHit(GameState& ctx, Microbe& m)
+void WarField::scoreHit(PlayState& ctx, Microbe& m)
 {
     fieldparts::scoreHit(ctx, m, true, {particles, popups, comboCount, viewShake, catcher});
 }
 
-void WarField::countAndEnd(GameState& ctx)
+void WarField::countAndEnd(PlayState& ctx)
 {
     ctx.warCounts.fill(0);
     for (const Microbe& m : pool.microbes)
@@ -520,7 +521,7 @@ void WarField::countAndEnd(GameState& ctx)
         finishRound(ctx);
 }
 
-void WarField::roundDecided(GameState& ctx)
+void WarField::roundDecided(PlayState& ctx)
 {
     GameState::WarResult& result = ctx.warResult;
     result.decided = true;
@@ -540,12 +541,12 @@ void WarField::roundDecided(GameState& ctx)
         result.winner = -1;
 }
 
-std::string WarField::seatName(const GameState&, int seat) const
+std::string WarField::seatName(const PlayState&, int seat) const
 {
     return "Player " + std::to_string(seat + 1);
 }
 
-void WarField::finishRound(GameState& ctx)
+void WarField::finishRound(PlayState& ctx)
 {
     say("Level over\n");
     resetPending = true;
@@ -571,7 +572,7 @@ void WarField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void WarField::upkeepView(const GameState& ctx)
+void WarField::upkeepView(const PlayState& ctx)
 {
     fieldparts::placeView(fieldView, scroll, viewShake, ctx.viewport);
 }
