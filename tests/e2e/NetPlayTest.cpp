@@ -329,7 +329,10 @@ TEST_F(NetPlay, OverASlowLossyLinkBothMachinesNameTheSameWinner)
     sf::Image hostBanner, guestBanner;
     int hostLetters = 0, guestLetters = 0;
     const auto watch = [](GameProcess& game, sf::Image& kept, int& letters) {
-        game.bringToFront();
+        // Raised only: the game draws every frame, so a moment later the
+        // window shows its own picture (a look too early just finds none).
+        runCommand({"xdotool", "windowraise", std::to_string(game.window())});
+        game.pause(120ms);
         const sf::Image shot = game.grab();
         if (!whole(shot))
             return;
