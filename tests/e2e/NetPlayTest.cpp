@@ -368,8 +368,6 @@ TEST_F(NetPlay, OverASlowLossyLinkBothMachinesNameTheSameWinner)
         << "both name the same winner";
     std::fprintf(stderr, "banner letters: host %d, guest %d, apart %d\n", hostLetters, guestLetters,
                  lettersApart(hostBanner, guestBanner));
-    hostBanner.saveToFile(host.directory() + "/banner_letters.png");
-    guestBanner.saveToFile(guest.directory() + "/banner_letters.png");
     guest.closeWindow();
     EXPECT_EQ(guest.waitForExit(), 0);
     host.closeWindow();
