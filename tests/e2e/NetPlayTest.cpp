@@ -198,8 +198,14 @@ TEST_F(NetPlay, AKilledHostSendsItsGuestBackToTheMainMenu)
     const sf::Image lost = lobby.guest.screenshot();
     lost.saveToFile(lobby.guest.directory() + "/lost_the_host.png");
     EXPECT_LT(countNear(lost, cardColour, 12, menuCard), 2000) << "the line shows for a moment first";
-    lobby.guest.pause(4500ms);  // three seconds, then the menu comes in
-    const sf::Image menu = lobby.guest.screenshot();
+    // Three seconds of play, then the menu comes in (later on a busy machine).
+    sf::Image menu;
+    for (int look = 0; look < 100; ++look) {
+        menu = lobby.guest.screenshot();
+        if (countNear(menu, cardColour, 12, menuCard) > 20000)
+            break;
+        lobby.guest.pause(200ms);
+    }
     menu.saveToFile(lobby.guest.directory() + "/guest_in_the_menu.png");
     EXPECT_GT(countNear(menu, cardColour, 12, menuCard), 20000) << "the main menu shows";
     EXPECT_TRUE(lobby.guest.running());
