@@ -53,10 +53,11 @@ void turnedSprite(VertexBatch& batch, sf::Vector2f at, float side, float origin,
 void background(sf::RenderTarget& target, GraphicsResources& gfx)
 {
     // The slide is already lit (shaded once when it was built) and opaque, so
-    // it is copied, not blended.
+    // it is copied, not blended; in the window as a block while the view
+    // stays put.
     sf::Sprite sprite(gfx.background.getTexture());
     sprite.setPosition(0.f, -static_cast<float>(gfx.height));
-    target.draw(sprite, sf::RenderStates(sf::BlendNone));
+    gfx.slide.draw(target, sprite, gfx.backgroundVersion);
 }
 
 void aimingGuide(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx, int q,

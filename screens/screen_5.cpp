@@ -131,6 +131,7 @@ bool screen_5::compose(GraphicsResources& gfx)
     layer.setPosition(layerOrigin);
     m_fieldPicture.draw(layer);
     m_fieldPicture.display();
+    ++m_fieldVersion;
     m_composed = true;
     return true;
 }
@@ -168,7 +169,7 @@ void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
     sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
     above.setPosition(0.f, -static_cast<float>(gfx.height));
     target.draw(above, sf::RenderStates(sf::BlendNone));
-    target.draw(sf::Sprite(m_fieldPicture.getTexture()), sf::RenderStates(sf::BlendNone));
+    m_fieldCopy.draw(target, sf::Sprite(m_fieldPicture.getTexture()), m_fieldVersion);
 }
 
 void screen_5::drawUnderMicrobes(sf::RenderTarget& target, GraphicsResources&, GameContext&)
@@ -201,6 +202,7 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, Game
         mendWipedAreas(m_fieldPicture, gfx.background.getTexture(), {0, gfx.height}, m_layer.getTexture(),
                        field.pool);
         m_fieldPicture.display();
+        ++m_fieldVersion;
     }
 }
 
