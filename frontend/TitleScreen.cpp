@@ -184,7 +184,9 @@ void screen_0::drawBackdrop(sf::RenderTarget& target, GraphicsResources& gfx)
         target.draw(m_stripSprite);
         return;
     }
-    m_backdropCopy.draw(target, sf::Sprite(m_backdrop->getTexture()), m_backdropVersion);
+    const sf::Vector2u size = m_backdrop->getSize();
+    m_backdropCopy.draw(target, *m_backdrop, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, {},
+                        m_backdropVersion);
 
     // Bubbles passing behind the strip: there the slide is laid again, the
     // bubbles go over it and the strip over them, as without the backdrop.

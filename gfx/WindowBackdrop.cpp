@@ -1,6 +1,7 @@
 #include "gfx/WindowBackdrop.h"
 
-#include <SFML/Graphics/Image.hpp>
+#include <cmath>
+
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -32,6 +33,8 @@ constexpr GLenum glBgra = 0x80E1;
 constexpr GLenum glUnsignedByte = 0x1401;
 constexpr GLenum glReadFramebuffer = 0x8CA8;
 constexpr GLenum glReadFramebufferBinding = 0x8CAA;
+constexpr GLenum glDrawFramebuffer = 0x8CA9;
+constexpr GLenum glDrawFramebufferBinding = 0x8CA6;
 constexpr GLenum glColorAttachment0 = 0x8CE0;
 constexpr GLenum glFramebufferComplete = 0x8CD5;
 constexpr GLbitfield glColorBufferBit = 0x00004000;
@@ -99,7 +102,7 @@ const GlCalls& glCalls()
 
 // Frames a new view or picture must stay before it is copied: a shake or a
 // scroll changes the view every frame and is drawn as a sprite meanwhile.
-constexpr int settleFrames = 8;
+constexpr int settleFrames = 3;
 
 }  // namespace
 
@@ -142,9 +145,12 @@ void WindowBackdrop::release()
     m_framesSeen = 0;
 }
 
-void WindowBackdrop::draw(sf::RenderTarget& target, const sf::Sprite& sprite, std::uint64_t version)
+void WindowBackdrop::draw(sf::RenderTarget& target, const sf::RenderTexture& picture, const sf::IntRect& rect,
+                          sf::Vector2f position, std::uint64_t version)
 {
     m_copied = false;
+    sf::Sprite sprite(picture.getTexture(), rect);
+    sprite.setPosition(position);
     auto* window = dynamic_cast<sf::RenderWindow*>(&target);
     if (!window || m_unavailable || window->getSettings().antialiasingLevel > 0) {
         target.draw(sprite, sf::RenderStates(sf::BlendNone));
@@ -152,9 +158,9 @@ void WindowBackdrop::draw(sf::RenderTarget& target, const sf::Sprite& sprite, st
     }
     const sf::View& view = target.getView();
     Key key;
-    key.texture = sprite.getTexture();
-    key.textureRect = sprite.getTextureRect();
-    key.position = sprite.getPosition();
+    key.texture = &picture.getTexture();
+    key.textureRect = rect;
+    key.position = position;
     key.viewCentre = view.getCenter();
     key.viewSize = view.getSize();
     key.viewport = target.getViewport(view);
@@ -168,7 +174,7 @@ void WindowBackdrop::draw(sf::RenderTarget& target, const sf::Sprite& sprite, st
             m_lastSeen = key;
             m_framesSeen = 1;
         }
-        if (m_framesSeen < settleFrames || !make(*window, sprite, key)) {
+        if (m_framesSeen < settleFrames || !make(*window, picture.getTexture(), key)) {
             target.draw(sprite, sf::RenderStates(sf::BlendNone));
             return;
         }
@@ -203,7 +209,7 @@ void WindowBackdrop::draw(sf::RenderTarget& target, const sf::Sprite& sprite, st
     m_copied = true;
 }
 
-bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Sprite& sprite, const Key& key)
+bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Texture& picture, const Key& key)
 {
     m_copy.reset();
     m_key = Key();
@@ -212,25 +218,29 @@ bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Sprite& sprite, co
         vp.left + vp.width > static_cast<int>(key.windowSize.x) ||
         vp.top + vp.height > static_cast<int>(key.windowSize.y))
         return false;
-
-    // The picture drawn through the same view at the viewport's pixel size:
-    // the very pixels the sprite gives in the window.
-    sf::Image picture;
-    {
-        sf::RenderTexture drawn;
-        if (!drawn.create(static_cast<unsigned>(vp.width), static_cast<unsigned>(vp.height)))
-            return false;
-        sf::View view(key.viewCentre, key.viewSize);
-        drawn.setView(view);
-        drawn.clear(sf::Color::Black);
-        drawn.draw(sprite, sf::RenderStates(sf::BlendNone));
-        drawn.display();
-        picture = drawn.getTexture().copyToImage();
-    }
-
-    if (!window.setActive(true)) {
+    // The picture must cover the whole view, as the window would show it.
+    const sf::Vector2f viewTopLeft = key.viewCentre - key.viewSize / 2.f;
+    const sf::IntRect& rect = key.textureRect;
+    const sf::Vector2u textureSize = picture.getSize();
+    if (key.viewSize.x <= 0.f || key.viewSize.y <= 0.f || rect.width <= 0 || rect.height <= 0 || rect.left < 0 ||
+        rect.top < 0 || rect.left + rect.width > static_cast<int>(textureSize.x) ||
+        rect.top + rect.height > static_cast<int>(textureSize.y))
         return false;
-    }
+    const float left = viewTopLeft.x - key.position.x;
+    const float top = viewTopLeft.y - key.position.y;
+    if (left < 0.f || top < 0.f || left + key.viewSize.x > static_cast<float>(rect.width) ||
+        top + key.viewSize.y > static_cast<float>(rect.height))
+        return false;
+    // The part of the picture the view shows, in texture pixels; a render
+    // texture keeps its bottom row first, as OpenGL counts rows.
+    const int srcLeft = rect.left + static_cast<int>(std::lround(left));
+    const int srcTop = rect.top + static_cast<int>(std::lround(top));
+    const int srcWidth = static_cast<int>(std::lround(key.viewSize.x));
+    const int srcHeight = static_cast<int>(std::lround(key.viewSize.y));
+    const int srcBottomRow = static_cast<int>(textureSize.y) - srcTop - srcHeight;
+
+    if (!window.setActive(true))
+        return false;
     const GlCalls& gl = glCalls();
     if (!gl.complete()) {
         m_unavailable = true;
@@ -247,20 +257,33 @@ bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Sprite& sprite, co
     gl.bindTexture(glTexture2D, copy->texture);
     gl.texParameteri(glTexture2D, glTextureMinFilter, glNearest);
     gl.texParameteri(glTexture2D, glTextureMagFilter, glNearest);
-    // Asked for in the window's pixel order so the driver keeps it so; the
-    // picture's rows go in top row first.
+    // Asked for in the window's pixel order so the driver keeps it so.
     gl.texImage2D(glTexture2D, 0, glRgba, vp.width, vp.height, 0, glBgra, glUnsignedByte, nullptr);
-    gl.texSubImage2D(glTexture2D, 0, 0, 0, vp.width, vp.height, static_cast<GLenum>(glRgba), glUnsignedByte,
-                     picture.getPixelsPtr());
     gl.bindTexture(glTexture2D, static_cast<GLuint>(previousTexture));
 
     GLint previousRead = 0;
+    GLint previousDraw = 0;
     gl.getIntegerv(glReadFramebufferBinding, &previousRead);
+    gl.getIntegerv(glDrawFramebufferBinding, &previousDraw);
     gl.genFramebuffers(1, &copy->framebuffer);
-    gl.bindFramebuffer(glReadFramebuffer, copy->framebuffer);
-    gl.framebufferTexture2D(glReadFramebuffer, glColorAttachment0, glTexture2D, copy->texture, 0);
-    const bool complete = gl.checkFramebufferStatus(glReadFramebuffer) == glFramebufferComplete;
+    gl.bindFramebuffer(glDrawFramebuffer, copy->framebuffer);
+    gl.framebufferTexture2D(glDrawFramebuffer, glColorAttachment0, glTexture2D, copy->texture, 0);
+    GLuint source = 0;
+    gl.genFramebuffers(1, &source);
+    gl.bindFramebuffer(glReadFramebuffer, source);
+    gl.framebufferTexture2D(glReadFramebuffer, glColorAttachment0, glTexture2D, picture.getNativeHandle(), 0);
+    const bool complete = gl.checkFramebufferStatus(glDrawFramebuffer) == glFramebufferComplete &&
+                          gl.checkFramebufferStatus(glReadFramebuffer) == glFramebufferComplete;
+    if (complete) {
+        // Scaled to the viewport's pixels, each taking its nearest picture
+        // pixel as the sprite would, and turned over: the copy holds the top
+        // row first.
+        gl.blitFramebuffer(srcLeft, srcBottomRow, srcLeft + srcWidth, srcBottomRow + srcHeight, 0, vp.height,
+                           vp.width, 0, glColorBufferBit, static_cast<GLenum>(glNearest));
+    }
     gl.bindFramebuffer(glReadFramebuffer, static_cast<GLuint>(previousRead));
+    gl.bindFramebuffer(glDrawFramebuffer, static_cast<GLuint>(previousDraw));
+    gl.deleteFramebuffers(1, &source);
     if (!complete || gl.getError() != glNoError) {
         m_unavailable = true;
         return false;

@@ -6,8 +6,9 @@
 // with the window. The backdrop keeps a copy of the picture at the window's own
 // pixel size and layout and copies it into the window as a block, which such a
 // renderer does as a plain memory copy (and a graphics card as a blit). The
-// pixels are those the sprite would give: the copy is drawn through the same
-// view, once, whenever the picture, the view or the window's size changes.
+// copy is made from the part of the picture the view shows, scaled to the
+// viewport's pixels each taking its nearest picture pixel as the sprite does,
+// whenever the picture, the view or the window's size changes.
 //
 // Where the copy cannot be made (another target than a window, a window with
 // multisampling, no framebuffer objects) or while the view only passes through
@@ -23,8 +24,8 @@
 
 namespace sf {
 class RenderTarget;
+class RenderTexture;
 class RenderWindow;
-class Sprite;
 class Texture;
 }  // namespace sf
 
@@ -35,9 +36,11 @@ public:
     WindowBackdrop(const WindowBackdrop&) = delete;
     WindowBackdrop& operator=(const WindowBackdrop&) = delete;
 
-    // Draws `sprite` through the target's view, replacing what is under it
-    // (it is opaque). `version` changes whenever the sprite's picture does.
-    void draw(sf::RenderTarget& target, const sf::Sprite& sprite, std::uint64_t version);
+    // Draws the `rect` part of `picture`, placed at `position`, through the
+    // target's view, replacing what is under it (it is opaque), as a sprite
+    // would. `version` changes whenever the picture does.
+    void draw(sf::RenderTarget& target, const sf::RenderTexture& picture, const sf::IntRect& rect,
+              sf::Vector2f position, std::uint64_t version);
 
     // Lets the copy go (it is made again when next drawn).
     void release();
@@ -60,7 +63,7 @@ private:
     struct Copy;
 
     // Makes the copy for `key`; false where the window cannot take one.
-    bool make(sf::RenderWindow& window, const sf::Sprite& sprite, const Key& key);
+    bool make(sf::RenderWindow& window, const sf::Texture& picture, const Key& key);
 
     std::unique_ptr<Copy> m_copy;
     Key m_key;

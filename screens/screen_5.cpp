@@ -169,7 +169,9 @@ void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
     sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
     above.setPosition(0.f, -static_cast<float>(gfx.height));
     target.draw(above, sf::RenderStates(sf::BlendNone));
-    m_fieldCopy.draw(target, sf::Sprite(m_fieldPicture.getTexture()), m_fieldVersion);
+    const sf::Vector2u size = m_fieldPicture.getSize();
+    m_fieldCopy.draw(target, m_fieldPicture, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, {},
+                     m_fieldVersion);
 }
 
 void screen_5::drawUnderMicrobes(sf::RenderTarget& target, GraphicsResources&, GameContext&)
