@@ -120,7 +120,6 @@ int main(int argc, char** argv)
     config.today = day;
     config.uploadsPerMinute = 0;
     config.readsPerMinute = 0;
-    config.threads = 128;
     site::SiteServer server(config, std::move(store));
     if (!server.bind())
         return 1;

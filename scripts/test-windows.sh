@@ -7,6 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
+began=$(date +%s)
 jobs=${FROTHLET_JOBS:-2}
 
 build_log=$(mktemp)
@@ -130,7 +131,7 @@ else
 fi
 
 if [ "$failed" -ne 0 ]; then
-    echo "windows tests: $failed failed"
+    echo "windows tests: $failed failed ($(( $(date +%s) - began )) s)"
     exit 1
 fi
-echo "windows tests: all passed"
+echo "windows tests: all passed in $(( $(date +%s) - began )) s"

@@ -41,9 +41,16 @@ std::string helpText()
            d.bind + ")\n" +
            "  --port N              port to listen on, 0 for any free one (default " + std::to_string(d.port) +
            ")\n"
-           "  --threads N           requests served at the same time (default " +
+           "  --threads N           connections served at the same time (default " +
            std::to_string(d.threads) +
+           "); a client\n"
+           "                        that keeps its connection open holds one, more wait their turn\n"
+           "  --keep-alive-requests N   requests one connection may make before it is closed\n"
+           "                        (default " +
+           std::to_string(d.keepAliveRequests) +
            ")\n"
+           "  --keep-alive-seconds N    how long an idle connection is kept open (default " +
+           std::to_string(d.keepAliveSeconds) + ")\n"
            "  --behind-proxy        take the player's address from X-Forwarded-For (set this only\n"
            "                        behind a reverse proxy that sets it)\n"
            "\n"
@@ -144,6 +151,8 @@ OptionsOutcome parseOptions(int argc, char** argv, SiteConfig& config, std::stri
         {"--bind", text(config.bind)},
         {"--port", number(config.port, 0, 65535)},
         {"--threads", number(config.threads, 1, 1024)},
+        {"--keep-alive-requests", number(config.keepAliveRequests, 1, 1e9)},
+        {"--keep-alive-seconds", number(config.keepAliveSeconds, 1, 3600)},
         {"--database", text(config.database)},
         {"--postgres", text(config.postgres)},
         {"--postgres-connections", number(config.postgresConnections, 1, 256)},

@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -147,12 +151,24 @@ SiteServer::SiteServer(SiteConfig config, std::unique_ptr<LeaderboardStore> stor
         m_config.latestVersion = networkVersionToken;
     if (!m_config.helpFile.empty())
         m_helpPage = readWhole(m_config.helpFile).value_or("");
+    // Each connection holds a worker while it stays: the pool is as large as
+    // the number of clients served at once.
     const int threads = std::max(m_config.threads, 1);
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     m_http->set_payload_max_length(m_config.largestUpload);
     m_http->set_read_timeout(std::chrono::seconds(5));
     m_http->set_write_timeout(std::chrono::seconds(5));
-    m_http->set_keep_alive_max_count(100);
+    m_http->set_keep_alive_max_count(static_cast<std::size_t>(std::max(m_config.keepAliveRequests, 1)));
+    m_http->set_keep_alive_timeout(std::max(m_config.keepAliveSeconds, 1));
+    // An answer goes out as soon as it is written, not after the client's
+    // delayed acknowledgement of the one before.
+    m_http->set_tcp_nodelay(true);
+    // The library's own options, and the listening socket kept to widen its
+    // queue of new connections once it listens (see bind()).
+    m_http->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = static_cast<int>(sock);
+    });
     routes();
 }
 
@@ -208,33 +224,53 @@ UploadVerdict SiteServer::upload(const std::string& body, const std::string& nam
     {
         const std::lock_guard lock(m_cacheMutex);
         m_boardCache.clear();
+        ++m_boardGeneration;
     }
     verdict.reason = "accepted: " + entry.name + ", " + std::to_string(entry.throws) + " throws, " +
                      std::to_string(entry.points) + " points";
     return verdict;
 }
 
-std::optional<std::vector<DailyEntry>> SiteServer::topOf(const std::string& date, int count)
+std::shared_ptr<const SiteServer::RenderedBoard> SiteServer::boardOf(const std::string& date, int count)
 {
     const auto now = std::chrono::steady_clock::now();
-    const auto fresh = std::chrono::milliseconds(m_config.boardCacheMs);
+    const bool caching = m_config.boardCacheMs > 0;
     const std::pair<std::string, int> key{date, count};
-    if (m_config.boardCacheMs > 0) {
+    std::uint64_t generation = 0;
+    if (caching) {
         const std::lock_guard lock(m_cacheMutex);
         const auto found = m_boardCache.find(key);
-        if (found != m_boardCache.end() && now - found->second.read < fresh)
-            return found->second.entries;
+        if (found != m_boardCache.end()) {
+            CachedBoard& cached = found->second;
+            if (now - cached.read < std::chrono::milliseconds(m_config.boardCacheMs) || cached.refreshing)
+                return cached.board;
+            cached.refreshing = true;
+        }
+        generation = m_boardGeneration;
     }
-    std::optional<std::vector<DailyEntry>> entries = m_store->top(date, count);
-    if (entries && m_config.boardCacheMs > 0) {
+    const std::optional<std::vector<DailyEntry>> entries = m_store->top(date, count);
+    std::shared_ptr<const RenderedBoard> board;
+    if (entries)
+        board = std::make_shared<const RenderedBoard>(RenderedBoard{boardText(*entries), boardJson(date, *entries)});
+    if (caching) {
         const std::lock_guard lock(m_cacheMutex);
-        // Only a handful of days and sizes are asked for; anything more is a
-        // scan of the calendar, and the table starts again.
-        if (m_boardCache.size() >= 1000)
-            m_boardCache.clear();
-        m_boardCache[key] = {*entries, now};
+        // An upload stored meanwhile has emptied the table: this board may
+        // not hold it, and is not kept.
+        if (generation == m_boardGeneration) {
+            const auto found = m_boardCache.find(key);
+            if (!board) {
+                if (found != m_boardCache.end())
+                    found->second.refreshing = false;  // the next request tries again
+            } else {
+                // Only a handful of days and sizes are asked for; anything
+                // more is a scan of the calendar, and the table starts again.
+                if (found == m_boardCache.end() && m_boardCache.size() >= 1000)
+                    m_boardCache.clear();
+                m_boardCache[key] = {board, now, false};
+            }
+        }
     }
-    return entries;
+    return board;
 }
 
 void SiteServer::board(const httplib::Request& req, httplib::Response& res, bool json)
@@ -258,16 +294,16 @@ void SiteServer::board(const httplib::Request& req, httplib::Response& res, bool
             return answer(res, 400, "top must be a number from 1");
         count = std::min(count, m_config.largestTop);
     }
-    const std::optional<std::vector<DailyEntry>> entries = topOf(date, count);
-    if (!entries) {
+    const std::shared_ptr<const RenderedBoard> shown = boardOf(date, count);
+    if (!shown) {
         std::fprintf(stderr, "frothlet-site: could not read the leaderboard: %s\n", m_store->lastError().c_str());
         return answer(res, 503, "the leaderboard cannot be read now, try again later");
     }
     res.set_header("Cache-Control", "no-cache");
     if (json)
-        res.set_content(boardJson(date, *entries), "application/json");
+        res.set_content(shown->json, "application/json");
     else
-        res.set_content(boardText(*entries), "text/plain; charset=utf-8");
+        res.set_content(shown->text, "text/plain; charset=utf-8");
 }
 
 void SiteServer::routes()
@@ -353,6 +389,13 @@ bool SiteServer::bind()
         m_port = m_http->bind_to_any_port(m_config.bind);
     else
         m_port = m_http->bind_to_port(m_config.bind, m_config.port) ? m_config.port : -1;
+#ifndef _WIN32
+    // The library listens with a queue of five new connections: a hundred
+    // players connecting at once would see their connects dropped and
+    // retried a second later. Listening again only widens the queue.
+    if (m_port > 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN);
+#endif
     return m_port > 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <functional>
@@ -62,10 +63,18 @@ struct SiteConfig {
     double readBurst = 60;
     int defaultTop = 10;
     int largestTop = 100;
-    int threads = 16;
-    // A day's board is read from the store at most this often; an upload to
-    // this process shows at once, one to another process sharing the
-    // database within this time. 0 reads the store every time.
+    // Connections served at the same time: a keep-alive client holds one
+    // worker for as long as it stays connected, so this is the number of
+    // players (or proxy connections) served at once; more wait their turn.
+    int threads = 128;
+    // Requests one connection may make before the site closes it, and how
+    // long an idle connection is kept (seconds).
+    int keepAliveRequests = 1000;
+    int keepAliveSeconds = 5;
+    // A day's board is read from the store, and written as text and JSON, at
+    // most this often; an upload to this process shows at once, one to
+    // another process sharing the database within this time. 0 reads the
+    // store every time.
     int boardCacheMs = 1000;
     bool behindProxy = false;  // take the address from X-Forwarded-For
     // The site's day; the UTC clock when unset (tests and benchmarks fix it).
@@ -96,7 +105,14 @@ private:
     void routes();
     std::string clientAddress(const httplib::Request& req) const;
     void board(const httplib::Request& req, httplib::Response& res, bool json);
-    std::optional<std::vector<DailyEntry>> topOf(const std::string& date, int count);
+    // A day's board as the site answers it, text and JSON.
+    struct RenderedBoard {
+        std::string text;
+        std::string json;
+    };
+    // The day's top `count`, from the cache while it is fresh; null when
+    // the store cannot be read.
+    std::shared_ptr<const RenderedBoard> boardOf(const std::string& date, int count);
 
     SiteConfig m_config;
     std::unique_ptr<LeaderboardStore> m_store;
@@ -105,11 +121,18 @@ private:
     RateLimit m_reads;
     std::string m_helpPage;
     struct CachedBoard {
-        std::vector<DailyEntry> entries;
+        std::shared_ptr<const RenderedBoard> board;
         std::chrono::steady_clock::time_point read;
+        // One request reads the store again while the others keep answering
+        // with the board it replaces.
+        bool refreshing = false;
     };
     std::mutex m_cacheMutex;
     std::map<std::pair<std::string, int>, CachedBoard> m_boardCache;
+    // Counts the uploads this process stored: a board read from the store
+    // before one of them is not kept.
+    std::uint64_t m_boardGeneration = 0;
+    int m_listenSocket = -1;
     int m_port = 0;
 };
 

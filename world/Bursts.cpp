@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 
 #include "world/Fixtures.h"
+#include "world/GameMath.h"
 #include "world/Microbe.h"
 #include "world/MicrobePool.h"
 #include "world/Random.h"
@@ -81,8 +82,8 @@ void pushNeighbours(const Microbe& m, MicrobePool& pool)
         const b2Vec2 there = other.body->GetPosition();
         const b2Vec2 from = m.attracts ? there : here;
         const b2Vec2 to = m.attracts ? here : there;
-        const float d = std::atan2((to.y - from.y) * pixelsPerMetre, (to.x - from.x) * pixelsPerMetre);
-        other.body->ApplyLinearImpulse(b2Vec2(0.05f * std::cos(d), 0.05f * std::sin(d)), there, true);
+        const float d = gamemath::atan2((to.y - from.y) * pixelsPerMetre, (to.x - from.x) * pixelsPerMetre);
+        other.body->ApplyLinearImpulse(b2Vec2(0.05f * gamemath::cos(d), 0.05f * gamemath::sin(d)), there, true);
     }
 }
 

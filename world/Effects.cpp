@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "world/GameMath.h"
 #include "world/Particles.h"
 #include "world/Random.h"
 
@@ -124,7 +125,7 @@ Emitter ringEmitter(const ParticleSystem& ps, float x, float y, float k, float s
     const auto scatter = [&ps] { return ps.enabled ? static_cast<float>(randomInt(99) + 1) : 1.f; };
     const float a = scatter();
     const float b = perAxis ? scatter() : a;
-    Emitter e = oneParticle(x + spread * a * std::cos(k), y + spread * b * std::sin(k));
+    Emitter e = oneParticle(x + spread * a * gamemath::cos(k), y + spread * b * gamemath::sin(k));
     e.angle = k;
     e.fall = 0.f;
     e.randomAngle = false;

@@ -12,6 +12,7 @@
 #include "world/Bursts.h"
 #include "world/Effects.h"
 #include "world/Fixtures.h"
+#include "world/GameMath.h"
 #include "world/MicrobePool.h"
 #include "world/Particles.h"
 #include "world/Units.h"
@@ -74,7 +75,7 @@ Bubble& launchBubble(b2World& world, std::deque<Bubble>& bubbles, const BubbleLa
 
     const float a = launch.radians;
     const float strength = record.radius * 0.0033333336f * 135.f;
-    body->ApplyLinearImpulse(b2Vec2(strength * std::cos(a), strength * std::sin(a)), body->GetPosition(), true);
+    body->ApplyLinearImpulse(b2Vec2(strength * gamemath::cos(a), strength * gamemath::sin(a)), body->GetPosition(), true);
 
     bubbles.push_back(record);
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(&bubbles.back());

@@ -16,6 +16,7 @@
 #include "world/Effects.h"
 #include "world/FieldParts.h"
 #include "world/Fixtures.h"
+#include "world/GameMath.h"
 #include "world/MicrobeTypes.h"
 #include "world/Units.h"
 
@@ -179,7 +180,7 @@ sf::Vector2f GameField::launchPoint() const
 float GameField::aimAngle() const
 {
     const sf::Vector2f launch = launchPoint();
-    return std::atan2(static_cast<float>(aimY) - launch.y, static_cast<float>(aimX) - launch.x);
+    return gamemath::atan2(static_cast<float>(aimY) - launch.y, static_cast<float>(aimX) - launch.x);
 }
 
 float GameField::bopPitch(int r)
@@ -430,7 +431,7 @@ void GameField::celebrate(GameState&)
     const float cy = lastBubbleY * 30.f;
     for (float degrees : {spiralAngle + static_cast<float>(hue), 180.f + spiralAngle + static_cast<float>(hue)}) {
         const float a = degrees * 3.14159265f / 180.f;
-        effects::celebrationSparks(particles, cx + radius * std::cos(a), cy + radius * std::sin(a), a);
+        effects::celebrationSparks(particles, cx + radius * gamemath::cos(a), cy + radius * gamemath::sin(a), a);
     }
 }
 

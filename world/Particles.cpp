@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "world/GameMath.h"
 #include "world/Random.h"
 
 void ParticleSystem::emit(const Emitter& emitter)
@@ -35,11 +36,11 @@ void ParticleSystem::spawnFrom(Emitter& e)
         if (e.randomSpeed) {
             const int k1 = randomRange(e.speedMinPercent, 100);
             const int k2 = randomRange(e.speedMinPercent, 100);
-            p.vx = std::cos(e.angle) * 0.01f * e.speed * static_cast<float>(k1);
-            p.vy = std::sin(e.angle) * 0.01f * e.speed * static_cast<float>(k2);
+            p.vx = gamemath::cos(e.angle) * 0.01f * e.speed * static_cast<float>(k1);
+            p.vy = gamemath::sin(e.angle) * 0.01f * e.speed * static_cast<float>(k2);
         } else {
-            p.vx = e.speed * std::cos(e.angle);
-            p.vy = e.speed * std::sin(e.angle);
+            p.vx = e.speed * gamemath::cos(e.angle);
+            p.vy = e.speed * gamemath::sin(e.angle);
         }
         p.life = randomRange(e.lifeMin, e.lifeMax);
         p.maxLife = p.life + 1;

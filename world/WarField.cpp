@@ -18,6 +18,7 @@
 #include "world/Effects.h"
 #include "world/FieldParts.h"
 #include "world/Fixtures.h"
+#include "world/GameMath.h"
 #include "world/Random.h"
 #include "world/Units.h"
 
@@ -55,7 +56,7 @@ float wrapAngle(float a)
 // quarter.
 float quarterAngle(int s, float x, float y)
 {
-    const float a = std::atan2(y - cornerY[s], x - cornerX[s]) - quarterMiddle[s];
+    const float a = gamemath::atan2(y - cornerY[s], x - cornerX[s]) - quarterMiddle[s];
     return std::clamp(wrapAngle(a), -quarterHalf, quarterHalf);
 }
 
@@ -305,8 +306,8 @@ void WarField::aimSeat(GameState& ctx, int s)
     } else {
         return;
     }
-    seat.aimX = static_cast<int>(std::lround(800.f * std::cos(seat.aimAngle) + seat.pivotX));
-    seat.aimY = static_cast<int>(std::lround(800.f * std::sin(seat.aimAngle) + seat.pivotY));
+    seat.aimX = static_cast<int>(std::lround(800.f * gamemath::cos(seat.aimAngle) + seat.pivotX));
+    seat.aimY = static_cast<int>(std::lround(800.f * gamemath::sin(seat.aimAngle) + seat.pivotY));
 }
 
 void WarField::watchBubble()
@@ -328,7 +329,7 @@ void WarField::watchBubble()
         const sf::Vector2f b = now - last;
         const float cross = a.x * b.y - a.y * b.x;
         const float dot = a.x * b.x + a.y * b.y;
-        if (std::fabs(std::atan2(cross, dot)) > 0.2f)
+        if (std::fabs(gamemath::atan2(cross, dot)) > 0.2f)
             ++m_bubbleBounces;
     }
     m_bubbleSeen[static_cast<std::size_t>(m_bubbleSeenCount % ring)] = now;
@@ -379,8 +380,8 @@ void WarField::aimComputer(Seat& seat, int s)
     const float wanted = std::clamp(quarterAngle(s, seen.x, seen.y) + misjudged, -quarterHalf, quarterHalf);
     me.angle += std::clamp(wanted - me.angle, -computerSwingPerStep, computerSwingPerStep);
     const float a = quarterMiddle[s] + me.angle;
-    seat.aimX = static_cast<int>(std::lround(cornerX[s] + computerAimReach * std::cos(a)));
-    seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * std::sin(a)));
+    seat.aimX = static_cast<int>(std::lround(cornerX[s] + computerAimReach * gamemath::cos(a)));
+    seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * gamemath::sin(a)));
 }
 
 std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
@@ -392,9 +393,9 @@ sf::Vector2f WarField::paddleTarget(const Seat& seat, int s)
 {
     const float cx = cornerX[s];
     const float cy = cornerY[s];
-    const float phi = std::atan2(static_cast<float>(seat.aimY) - cy, static_cast<float>(seat.aimX) - cx);
-    return {cx + 0.14648438f * static_cast<float>(viewWidth) * std::cos(phi),
-            cy + 0.1953125f * static_cast<float>(viewHeight) * std::sin(phi)};
+    const float phi = gamemath::atan2(static_cast<float>(seat.aimY) - cy, static_cast<float>(seat.aimX) - cx);
+    return {cx + 0.14648438f * static_cast<float>(viewWidth) * gamemath::cos(phi),
+            cy + 0.1953125f * static_cast<float>(viewHeight) * gamemath::sin(phi)};
 }
 
 void WarField::drivePaddles(GameState& ctx)
@@ -443,7 +444,7 @@ void WarField::keepMoving(b2Body& body)
     // bubble at rest in a corner no paddle reaches, or one bouncing in a lane
     // between the paddles), so the bubble never flies slower than it was
     // launched nor closer than a few degrees to the walls' directions.
-    const float leastSlant = std::sin(leastBubbleSlant);
+    const float leastSlant = gamemath::sin(leastBubbleSlant);
     b2Vec2 v = body.GetLinearVelocity();
     float speed = v.Length();
     if (speed < 0.01f) {

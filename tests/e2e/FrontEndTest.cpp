@@ -1,9 +1,13 @@
 // The front end with the real binary and real clicks: the title, the menu's
 // pages, starting the Infinite mode, pausing and going on, an option that is
 // saved, and leaving the game from anywhere.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,40 @@ TEST(FrontEnd, SoundVolumeChangesAreSaved)
     EXPECT_EQ(settingsLines(next)[5], "50");
     next.closeWindow();
     EXPECT_EQ(next.waitForExit(), 0);
+}
+
+// "Help" hands the game's own help page to the desktop's browser: on Linux
+// through xdg-open, on Windows through ShellExecute, which Wine passes on to
+// xdg-open as well. A stub xdg-open notes what it is asked to open.
+TEST(FrontEnd, HelpOpensTheBundledPageInTheBrowser)
+{
+    const std::string stubs =
+        (std::filesystem::temp_directory_path() / ("frothlet-help-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(stubs);
+    const std::string opened = stubs + "/opened.txt";
+    std::ofstream(stubs + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+    std::filesystem::permissions(stubs + "/xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    LaunchOptions options = windowed();
+    options.environment = {"PATH=" + stubs + ":" + (path ? path : "/usr/bin:/bin")};
+
+    GameProcess game(options);
+    startGame(game);
+    leaveTitle(game);
+    clickMenuLine(game, 4);  // "Help"
+    std::vector<std::string> asked;
+    for (int look = 0; look < 300 && asked.empty(); ++look) {
+        game.pause(100ms);
+        std::ifstream file(opened);
+        for (std::string line; std::getline(file, line);)
+            asked.push_back(line);
+    }
+    ASSERT_EQ(asked.size(), 1u) << "one page, once";
+    EXPECT_NE(asked[0].find(game.directory() + "/resources/help.html"), std::string::npos)
+        << asked[0] << " should name the help page beside the game";
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(), 0);
+    std::filesystem::remove_all(stubs);
 }
 
 // Closing the window ends the game cleanly wherever the player is, and so

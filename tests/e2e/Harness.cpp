@@ -161,7 +161,11 @@ std::string GameProcess::output() const
     std::ifstream in(m_dir + "/stdout.txt", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    return s.str();
+    // The Windows game (FROTHLET_E2E_GAME) ends its lines as Windows does,
+    // with a carriage return before the newline: the lines are the same.
+    std::string text = s.str();
+    std::erase(text, '\r');
+    return text;
 }
 
 bool GameProcess::waitForOutput(const std::string& text, std::chrono::milliseconds timeout)

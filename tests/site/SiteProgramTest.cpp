@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
+
+#include "site/SiteOptions.h"
 
 namespace {
 
@@ -32,9 +36,12 @@ TEST(SiteProgram, HelpNamesEveryOptionAndPath)
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
         help.append(buffer, n);
     EXPECT_EQ(pclose(out), 0);
-    for (const char* word : {"--port", "--bind", "127.0.0.1", "--database", "--postgres", "--motd", "--motd-file",
-                             "--latest-version", "--download", "--help-page", "--max-upload", "--uploads-per-minute",
-                             "--reads-per-minute", "--today", "--behind-proxy", "/demomotd.txt", "/demo.txt",
+    for (const char* word : {"--port", "--bind", "127.0.0.1", "--threads", "--keep-alive-requests",
+                             "--keep-alive-seconds", "--database", "--postgres", "--postgres-connections", "--motd",
+                             "--motd-file", "--latest-version", "--version-file", "--download", "--help-page",
+                             "--newsletter-page", "--site-name", "--max-upload", "--uploads-per-minute",
+                             "--upload-burst", "--reads-per-minute", "--read-burst", "--board-cache-ms", "--top",
+                             "--max-top", "--today", "--behind-proxy", "--version", "/demomotd.txt", "/demo.txt",
                              "/frothlet/help.php", "/signup.php", "/frothlet/update.php", "/frothlet/daily",
                              "not today's course", "too large", "HTTPS"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
@@ -75,6 +82,40 @@ TEST(SiteProgram, ServesOnTheAskedAddressAndStopsOnTerm)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(log);
     EXPECT_NE(readAll(log).find("frothlet-site: stopped"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// Every option the help shows is one the site takes, with a value of the
+// kind the help names.
+TEST(SiteProgram, TakesEveryOptionItsHelpShows)
+{
+    const std::map<std::string, std::string> sample = {
+        {"ADDRESS", "127.0.0.1"}, {"N", "7"},           {"FILE", "x.txt"},     {"CONNINFO", "dbname=x"},
+        {"TEXT", "Hello"},        {"TOKEN", "v2"},      {"LABEL=URL", "a=b"},  {"BYTES", "4096"},
+        {"NAME", "Maker"},        {"YYYY-MM-DD", "2026-12-13"}};
+    std::istringstream lines(site::helpText());
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        std::istringstream words(line);
+        std::string option, value;
+        words >> option >> value;
+        if (option == "--help" || option == "--version")
+            continue;
+        std::vector<std::string> argv = {"frothlet-site", option};
+        if (const auto kind = sample.find(value); kind != sample.end())
+            argv.push_back(kind->second);
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        site::SiteConfig config;
+        std::string problem;
+        EXPECT_EQ(site::parseOptions(static_cast<int>(args.size()), args.data(), config, problem),
+                  site::OptionsOutcome::Run)
+            << line << ": " << problem;
+        ++options;
+    }
+    EXPECT_GT(options, 20);
 }
 
 TEST(SiteProgram, RefusesABadOptionWithAHint)

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "site/DailyUpload.h"
 #include "site/SiteServer.h"
@@ -126,6 +129,66 @@ TEST_P(EveryStore, AVerifiedCourseOfTheDayReachesTheBoard)
         << json->body;
     // Yesterday's board is another board.
     EXPECT_EQ(client.Get("/frothlet/daily.txt?date=2026-12-12")->body, "");
+}
+
+// The board is kept for a moment between reads of the store: an upload to
+// this site shows on the next read, a result another site process wrote to
+// the shared store shows once the kept board is older than its lifetime.
+TEST_P(EveryStore, TheBoardShowsAnUploadAtOnceAndAnotherSitesResultSoon)
+{
+    site::SiteConfig config;
+    config.readsPerMinute = 0;
+    config.boardCacheMs = 1000;
+    RunningSite site(store(), config);
+    httplib::Client client = site.client();
+    EXPECT_EQ(client.Get("/frothlet/daily.txt")->body, "");
+    EXPECT_EQ(client.Get("/frothlet/daily.json")->body, "{\"date\":\"2026-12-13\",\"entries\":[]}\n");
+
+    ASSERT_TRUE(site.server().store().add({"Elsewhere", today(), 0, 30, 100, 5}));
+    bool shown = false;
+    for (int look = 0; look < 600 && !shown; ++look) {
+        shown = client.Get("/frothlet/daily.txt")->body == "1\tElsewhere\t30\t100\tCasual\n";
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(shown) << "another process's result shows once the kept board is a second old";
+    EXPECT_NE(client.Get("/frothlet/daily.json")->body.find("\"name\":\"Elsewhere\""), std::string::npos);
+
+    const httplib::Result res =
+        client.Post(uploadTarget("Alice", today()), dailyRecordingBytes(), "application/octet-stream");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 201) << res->body;
+    EXPECT_NE(client.Get("/frothlet/daily.txt")->body.find("\tAlice\t"), std::string::npos) << "at once";
+    EXPECT_NE(client.Get("/frothlet/daily.json")->body.find("\"name\":\"Alice\""), std::string::npos);
+}
+
+// A hundred players whose games keep their connections open are all
+// answered: none waits behind another's open connection.
+TEST_P(EveryStore, AHundredClientsKeepingTheirConnectionsOpenAreAllServed)
+{
+    site::SiteConfig config;
+    config.readsPerMinute = 0;
+    config.keepAliveSeconds = 120;  // an open connection outlasts the clients' patience
+    RunningSite site(store(), config);
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 100; ++i) {
+            if (round == 0) {
+                clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", site.port()));
+                clients.back()->set_keep_alive(true);
+                clients.back()->set_connection_timeout(std::chrono::seconds(30));
+                clients.back()->set_read_timeout(std::chrono::seconds(30));
+            }
+            const httplib::Result res = clients[static_cast<std::size_t>(i)]->Get("/frothlet/daily.txt?top=5");
+            const bool answered = res && res->status == 200;
+            EXPECT_TRUE(answered) << "client " << i << " in round " << round;
+            if (!answered) {
+                clients.clear();
+                return;
+            }
+        }
+    }
+    clients.clear();  // the connections close before the site stops
 }
 
 TEST_P(EveryStore, TheBoardRanksHarderFirstThenFewestThrowsMostPointsEarliestAndEachPlayerOnce)
