@@ -5,6 +5,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Context.hpp>
 
 namespace {
@@ -41,8 +42,6 @@ constexpr GLbitfield glColorBufferBit = 0x00004000;
 constexpr GLenum glNoError = 0;
 
 struct GlCalls {
-    void(FROTHLET_GL_CALL* genTextures)(GLsizei, GLuint*) = nullptr;
-    void(FROTHLET_GL_CALL* deleteTextures)(GLsizei, const GLuint*) = nullptr;
     void(FROTHLET_GL_CALL* bindTexture)(GLenum, GLuint) = nullptr;
     void(FROTHLET_GL_CALL* texParameteri)(GLenum, GLenum, GLint) = nullptr;
     void(FROTHLET_GL_CALL* texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
@@ -61,7 +60,7 @@ struct GlCalls {
 
     bool complete() const
     {
-        return genTextures && deleteTextures && bindTexture && texParameteri && texImage2D && texSubImage2D &&
+        return bindTexture && texParameteri && texImage2D && texSubImage2D &&
                getIntegerv && getError && genFramebuffers && deleteFramebuffers && bindFramebuffer &&
                framebufferTexture2D && checkFramebufferStatus && blitFramebuffer;
     }
@@ -81,8 +80,6 @@ const GlCalls& glCalls()
 {
     static const GlCalls calls = [] {
         GlCalls c;
-        look(c.genTextures, "glGenTextures");
-        look(c.deleteTextures, "glDeleteTextures");
         look(c.bindTexture, "glBindTexture");
         look(c.texParameteri, "glTexParameteri");
         look(c.texImage2D, "glTexImage2D");
@@ -107,24 +104,13 @@ constexpr int settleFrames = 3;
 }  // namespace
 
 // The picture as the window shows it, top row first, in a texture of the
-// window's own pixel order (blue, green, red, alpha), with the framebuffer
-// that reads it. It belongs to the window's context.
+// window's own pixel order (blue, green, red, alpha). The framebuffer that
+// reads it is made for each copy: framebuffers belong to one context, the
+// texture to all of them.
 struct WindowBackdrop::Copy {
-    sf::RenderWindow* window = nullptr;
-    GLuint texture = 0;
-    GLuint framebuffer = 0;
+    const sf::RenderWindow* window = nullptr;  // which window it was made for
+    sf::Texture texture;
     sf::IntRect viewport;  // in the window's pixels, from its top left
-
-    ~Copy()
-    {
-        if (!window || !window->setActive(true))
-            return;
-        const GlCalls& gl = glCalls();
-        if (framebuffer)
-            gl.deleteFramebuffers(1, &framebuffer);
-        if (texture)
-            gl.deleteTextures(1, &texture);
-    }
 };
 
 bool WindowBackdrop::Key::operator==(const Key& other) const
@@ -187,7 +173,11 @@ void WindowBackdrop::draw(sf::RenderTarget& target, const sf::RenderTexture& pic
     const GlCalls& gl = glCalls();
     GLint previousRead = 0;
     gl.getIntegerv(glReadFramebufferBinding, &previousRead);
-    gl.bindFramebuffer(glReadFramebuffer, m_copy->framebuffer);
+    GLuint framebuffer = 0;
+    gl.genFramebuffers(1, &framebuffer);
+    gl.bindFramebuffer(glReadFramebuffer, framebuffer);
+    gl.framebufferTexture2D(glReadFramebuffer, glColorAttachment0, glTexture2D,
+                            m_copy->texture.getNativeHandle(), 0);
     // The texture holds the top row first, that is at the bottom as OpenGL
     // counts rows, so it is copied upside down: row for row, the same order
     // as the window's own memory, which makes the copy a plain one.
@@ -196,6 +186,7 @@ void WindowBackdrop::draw(sf::RenderTarget& target, const sf::RenderTexture& pic
     gl.blitFramebuffer(0, 0, vp.width, vp.height, vp.left, windowHeight - vp.top, vp.left + vp.width,
                        windowHeight - vp.top - vp.height, glColorBufferBit, static_cast<GLenum>(glNearest));
     gl.bindFramebuffer(glReadFramebuffer, static_cast<GLuint>(previousRead));
+    gl.deleteFramebuffers(1, &framebuffer);
     if (m_checkNextCopy) {
         // A driver that refuses the copy gets the sprite from now on.
         m_checkNextCopy = false;
@@ -251,13 +242,17 @@ bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Texture& picture, 
     auto copy = std::make_unique<Copy>();
     copy->window = &window;
     copy->viewport = vp;
+    // A texture name of the game's own (so it is let go as any other); its
+    // picture is made below at the viewport's size.
+    if (!copy->texture.create(1, 1) || !window.setActive(true))
+        return false;
+    const GLuint texture = copy->texture.getNativeHandle();
     GLint previousTexture = 0;
     gl.getIntegerv(glTextureBinding2D, &previousTexture);
-    gl.genTextures(1, &copy->texture);
-    gl.bindTexture(glTexture2D, copy->texture);
+    gl.bindTexture(glTexture2D, texture);
     gl.texParameteri(glTexture2D, glTextureMinFilter, glNearest);
     gl.texParameteri(glTexture2D, glTextureMagFilter, glNearest);
-    // Asked for in the window's pixel order so the driver keeps it so.
+    // Made again in the window's pixel order, so the driver keeps it so.
     gl.texImage2D(glTexture2D, 0, glRgba, vp.width, vp.height, 0, glBgra, glUnsignedByte, nullptr);
     gl.bindTexture(glTexture2D, static_cast<GLuint>(previousTexture));
 
@@ -265,9 +260,10 @@ bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Texture& picture, 
     GLint previousDraw = 0;
     gl.getIntegerv(glReadFramebufferBinding, &previousRead);
     gl.getIntegerv(glDrawFramebufferBinding, &previousDraw);
-    gl.genFramebuffers(1, &copy->framebuffer);
-    gl.bindFramebuffer(glDrawFramebuffer, copy->framebuffer);
-    gl.framebufferTexture2D(glDrawFramebuffer, glColorAttachment0, glTexture2D, copy->texture, 0);
+    GLuint target = 0;
+    gl.genFramebuffers(1, &target);
+    gl.bindFramebuffer(glDrawFramebuffer, target);
+    gl.framebufferTexture2D(glDrawFramebuffer, glColorAttachment0, glTexture2D, texture, 0);
     GLuint source = 0;
     gl.genFramebuffers(1, &source);
     gl.bindFramebuffer(glReadFramebuffer, source);
@@ -284,6 +280,7 @@ bool WindowBackdrop::make(sf::RenderWindow& window, const sf::Texture& picture, 
     gl.bindFramebuffer(glReadFramebuffer, static_cast<GLuint>(previousRead));
     gl.bindFramebuffer(glDrawFramebuffer, static_cast<GLuint>(previousDraw));
     gl.deleteFramebuffers(1, &source);
+    gl.deleteFramebuffers(1, &target);
     if (!complete || gl.getError() != glNoError) {
         m_unavailable = true;
         return false;
