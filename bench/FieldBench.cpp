@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/QuietStdout.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
@@ -75,27 +75,29 @@ BENCHMARK(BM_ParticleUpdateFullPools)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 
 // Thirty microbes packed tight (short fuses, wide bursts, pushers and
 // pullers) so one hit sets the whole field off.
-void busyField(MicrobePool& pool, GameState&)
-{
-    const int types[] = {4, 9, 7, 8, 5};
-    for (int i = 0; i < 30; ++i) {
-        const float x = 300.f + 45.f * static_cast<float>(i % 6);
-        const float y = 200.f + 45.f * static_cast<float>(i / 6);
-        pool.addMicrobe(types[i % 5], x, y, 0.5f, -0.5f);
-        pool.at(pool.size() - 1).ambient = true;
+struct BusyField : FieldListener {
+    bool populate(MicrobePool& pool, PlayState&) override
+    {
+        const int types[] = {4, 9, 7, 8, 5};
+        for (int i = 0; i < 30; ++i) {
+            const float x = 300.f + 45.f * static_cast<float>(i % 6);
+            const float y = 200.f + 45.f * static_cast<float>(i / 6);
+            pool.addMicrobe(types[i % 5], x, y, 0.5f, -0.5f);
+            pool.at(pool.size() - 1).ambient = true;
+        }
+        return true;
     }
-}
+};
 
 void BM_LogicBusiestField(benchmark::State& state)
 {
     constexpr int stepsPerRound = 120;
     QuietStdout quiet;
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.particles = true;
     ctx.settings.inputDevice = DeviceComputer;
-    FieldRules rules;
-    rules.populate = busyField;
-    GameField field(ctx, rules);
+    BusyField busy;
+    GameField field(ctx, FieldRules{}, &busy);
     const float dt = static_cast<float>(field.timeStep);
     int bursting = 0;
     for (auto _ : state) {

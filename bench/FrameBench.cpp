@@ -26,13 +26,7 @@ struct Scene {
         ctx.settings.particles = true;
         ctx.viewport = {0.f, 0.f, 1.f, 1.f};
         gfx.load("resources/");
-        FieldRules rules;
-        rules.populate = [](MicrobePool& pool, GameState&) {
-            gameRandom().seed32(7);
-            for (int i = 0; i < 30; ++i)
-                addRandomMicrobes(pool, 1 + i % 15, 1);
-        };
-        field = std::make_unique<GameField>(ctx, rules);
+        field = std::make_unique<GameField>(ctx, FieldRules{}, &thirty);
         // Set a chain going and fill the particle pool.
         for (int i = 0; i < 10; ++i) {
             hitMicrobe(field->pool.at(static_cast<std::size_t>(i)), 1);
@@ -47,6 +41,16 @@ struct Scene {
     sf::RenderWindow window;
     GameContext ctx;
     GraphicsResources gfx{1024, 768};
+    // Thirty microbes of every type, the same each time.
+    struct Thirty : FieldListener {
+        bool populate(MicrobePool& pool, PlayState&) override
+        {
+            gameRandom().seed32(7);
+            for (int i = 0; i < 30; ++i)
+                addRandomMicrobes(pool, 1 + i % 15, 1);
+            return true;
+        }
+    } thirty;
     std::unique_ptr<GameField> field;
     draw::DrawBatches batches;
 };

@@ -43,7 +43,7 @@
 #include "UdpRelay.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "state/QuietStdout.h"
 #include "state/RequestedPage.h"
@@ -87,7 +87,7 @@ Record play(bool host, const std::string& hostAddress)
 {
     QuietStdout quiet;
     resetPending = false;
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.playerName = host ? "Host" : "Guest";
     ctx.settings.hostAddress = hostAddress;
     ctx.net.isHost = host;

@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "state/QuietStdout.h"
 #include "state/RequestedPage.h"
@@ -26,7 +26,7 @@ constexpr int stepsPerSecond = 60;
 constexpr int longestRound = 10 * 60 * stepsPerSecond;
 
 // Steps until "Level over", or longestRound + 1 when the round goes on.
-int playRound(GameState& ctx, std::uint32_t seed, int idleSeats)
+int playRound(SessionState& ctx, std::uint32_t seed, int idleSeats)
 {
     gameRandom().seed32(seed);
     resetPending = false;
@@ -51,7 +51,7 @@ void BM_ComputerRound(benchmark::State& state)
 {
     const auto idleSeats = static_cast<int>(state.range(0));
     QuietStdout quiet;
-    GameState ctx;
+    SessionState ctx;
     std::vector<int> steps;
     std::uint32_t seed = 1;
     for (auto _ : state)

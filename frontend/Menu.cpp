@@ -445,7 +445,7 @@ void Menu::sendDailyCourse()
         say("Daily course not sent: no recording\n");
         return;
     }
-    std::string name = NetSession::cleanText(m_ctx.settings.playerName, NetSession::longestName);
+    std::string name = cleanText(m_ctx.settings.playerName, NetSession::longestName);
     if (name.find_first_not_of(' ') == std::string::npos)
         name = "Player";
     web::FetchTarget target = web::siteTarget("/frothlet/daily?name=" + web::queryValue(name) +

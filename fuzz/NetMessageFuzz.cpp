@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
@@ -25,7 +25,7 @@ struct Machine {
         ctx.net.isHost = host;
         arena = std::make_unique<NetWarField>(ctx);
     }
-    GameState ctx;
+    SessionState ctx;
     std::unique_ptr<NetWarField> arena;
 };
 
@@ -39,7 +39,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshotOf(const GameState& ctx)
+Snapshot snapshotOf(const SessionState& ctx)
 {
     Snapshot s;
     for (std::size_t i = 0; i < 4; ++i) {

@@ -33,7 +33,7 @@ bool settingsInRange(const GameState& state, const SettingsRecord& record)
                          within(record.volume(SettingsRecord::LineMusicVolume), 0.f, 100.f);
     const bool window = s.windowWidth > 0 && s.windowHeight > 0 &&
                         state.viewport == viewportFor(s.windowWidth, s.windowHeight);
-    const bool names = s.playerName.size() <= NetSession::longestName && s.hostAddress.size() <= 253;
+    const bool names = s.playerName.size() <= longestPlayerName && s.hostAddress.size() <= 253;
     return tables && solver && volumes && window && names;
 }
 

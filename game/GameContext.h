@@ -12,13 +12,13 @@
 #include "game/FramePacer.h"
 #include "game/Settings.h"
 #include "audio/AudioPlayer.h"
-#include "state/GameState.h"
+#include "net/SessionState.h"
 
 namespace sf {
 class RenderWindow;
 }
 
-struct GameContext : GameState {
+struct GameContext : SessionState {
     GameContext();
 
     // The settings file with the audio player's volumes.

@@ -36,7 +36,7 @@ bool readText(sf::Packet& in, std::string& text, std::size_t longest)
 {
     if (!(in >> text))
         return false;
-    text = NetSession::cleanText(text, longest);
+    text = cleanText(text, longest);
     return true;
 }
 
@@ -845,20 +845,6 @@ void NetSession::flush()
 }
 
 // --- lines and names -----------------------------------------------------------
-
-std::string NetSession::cleanText(const std::string& text, std::size_t longest)
-{
-    std::string clean;
-    clean.reserve(std::min(text.size(), longest));
-    for (const char c : text) {
-        if (clean.size() >= longest)
-            break;
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127)
-            clean.push_back(c);
-    }
-    return clean;
-}
 
 void NetSession::addChatLine(const std::string& line)
 {

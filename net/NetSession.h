@@ -16,6 +16,8 @@
 
 #include <enet/enet.h>
 
+#include "state/Settings.h"
+
 struct GameState;
 namespace sf {
 class Packet;
@@ -72,7 +74,7 @@ public:
     // The label of a seat nobody plays: the computer does.
     static constexpr const char* computerName = "CPU";
     // Longest player name and chat text taken anywhere; longer ones are cut.
-    static constexpr std::size_t longestName = 32;
+    static constexpr std::size_t longestName = longestPlayerName;
     static constexpr std::size_t longestText = 194;
     // A peer silent for this long (milliseconds) is dropped: ENet pings
     // every half second, so a lost player is noticed within five seconds.
@@ -210,9 +212,6 @@ public:
     void addChatLine(const std::string& line);
     // A diagnostic line goes to the log and to standard output.
     void addDiagnostic(const std::string& line);
-    // Text from the wire or the settings file: control characters dropped,
-    // cut to `longest` bytes.
-    static std::string cleanText(const std::string& text, std::size_t longest);
 
     ENetAddress address{};
     ENetHost* host = nullptr;

@@ -5,9 +5,10 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "net/NetSession.h"
 #include "world/Bursts.h"
+#include "world/Units.h"
 
 namespace {
 
@@ -16,27 +17,27 @@ constexpr std::int32_t HitByServer = 5;
 
 }  // namespace
 
-NetWarField::NetWarField(GameState& ctx) : WarField(ctx)
+NetWarField::NetWarField(SessionState& ctx) : WarField(ctx), m_net(ctx.net)
 {
     fastSpeed = 45.f;
     joystickTurnRate = 0.001f;
     waitInLobby();
-    markOwnership(!ctx.net.isHost);
+    markOwnership(!m_net.isHost);
 }
 
-void NetWarField::Reset(GameState& ctx)
+void NetWarField::Reset(PlayState& ctx)
 {
     WarField::Reset(ctx);
     netStep = 0;
     lostHostSteps = -1;
-    sessionSeen = ctx.net.closings;
+    sessionSeen = m_net.closings;
     // Bursts still waiting belong to the round that just ended.
-    ctx.net.clearPendingBursts();
+    m_net.clearPendingBursts();
     heldFrames = 0;
     waitInLobby();
     // The same 32 microbes in the same order on every machine, so an index
     // names the same microbe everywhere.
-    markOwnership(!ctx.net.isHost);
+    markOwnership(!m_net.isHost);
 }
 
 void NetWarField::waitInLobby()
@@ -52,9 +53,9 @@ void NetWarField::markOwnership(bool ownedByOther)
         m.ownedByOther = ownedByOther;
 }
 
-void NetWarField::networkPhase(GameState& ctx)
+void NetWarField::networkPhase(PlayState& ctx)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     net.context = &ctx;
     ++netStep;
     if (netStep == 1) {
@@ -103,17 +104,17 @@ void NetWarField::networkPhase(GameState& ctx)
         pumpWhilePlaying(ctx);
 }
 
-void NetWarField::pumpWhilePlaying(GameState& ctx)
+void NetWarField::pumpWhilePlaying(PlayState& ctx)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     net.pump();
     if (!net.isHost)
         followHost(ctx);
 }
 
-bool NetWarField::holdStep(GameState& ctx)
+bool NetWarField::holdStep(PlayState& ctx)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     // Only a client in play waits, and only while the round is undecided and
     // its host is there to wait for.
     if (net.isHost || !net.started || !bubbleInPlay || netStep < playStep || roundOver || net.hostLost()) {
@@ -131,9 +132,9 @@ bool NetWarField::holdStep(GameState& ctx)
     return true;
 }
 
-void NetWarField::followHost(GameState& ctx)
+void NetWarField::followHost(PlayState& ctx)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     aimRemoteSeats(ctx);
     if (!bubbleInPlay)
         return;
@@ -143,9 +144,9 @@ void NetWarField::followHost(GameState& ctx)
         correctBubbleTo(h->x, h->y, h->vx, h->vy, net.snapDistanceSquared);
 }
 
-void NetWarField::aimRemoteSeats(GameState& ctx)
+void NetWarField::aimRemoteSeats(PlayState& ctx)
 {
-    const NetSession& net = ctx.net;
+    const NetSession& net = m_net;
     if (net.hostStates.empty())
         return;
     // The host's aims of this step, or the ones between the states on
@@ -190,14 +191,14 @@ void NetWarField::correctBubbleTo(float x, float y, float vx, float vy, float sn
     Bubble& bubble = bubbles.front();
     b2Body* body = bubble.body;
     const b2Vec2 p = body->GetPosition();
-    const float dx = x - 30.f * p.x;
-    const float dy = y - 30.f * p.y;
+    const float dx = x - toPixels(p.x);
+    const float dy = y - toPixels(p.y);
     const float d2 = dx * dx + dy * dy;
     b2Vec2 to;
     if (d2 > snapDistanceSquared)
-        to.Set(x / 30.f, y / 30.f);
+        to.Set(toMetres(x), toMetres(y));
     else if (d2 > 16.f)
-        to.Set((30.f * p.x + 0.1f * dx) / 30.f, (30.f * p.y + 0.1f * dy) / 30.f);
+        to.Set(toMetres(toPixels(p.x) + 0.1f * dx), toMetres(toPixels(p.y) + 0.1f * dy));
     else
         return;
     body->SetTransform(to, body->GetAngle());
@@ -208,7 +209,7 @@ void NetWarField::correctBubbleTo(float x, float y, float vx, float vy, float sn
     const b2Vec2 moved = to - p;
     bubble.previous.x += moved.x;
     bubble.previous.y += moved.y;
-    if (30.f * moved.Length() < longestGlide) {
+    if (toPixels(moved.Length()) < longestGlide) {
         bubble.glideX -= moved.x;
         bubble.glideY -= moved.y;
     } else {
@@ -231,9 +232,9 @@ bool NetWarField::hostDecided(const NetSession& net) const
     return !net.isHost && net.roundResult.known && netStep >= net.roundResult.step;
 }
 
-void NetWarField::settleCounts(GameState& ctx)
+void NetWarField::settleCounts(PlayState& ctx)
 {
-    const NetSession& net = ctx.net;
+    const NetSession& net = m_net;
     if (!net.started || !hostDecided(net))
         return;
     // The host's word ends the round here too, with its counts.
@@ -247,10 +248,10 @@ void NetWarField::settleCounts(GameState& ctx)
     }
 }
 
-void NetWarField::roundDecided(GameState& ctx)
+void NetWarField::roundDecided(PlayState& ctx)
 {
     WarField::roundDecided(ctx);
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     if (!net.isHost || !net.started)
         return;
     std::array<std::int32_t, 4> counts{};
@@ -259,22 +260,22 @@ void NetWarField::roundDecided(GameState& ctx)
     net.sendRoundResult(ctx.warResult.winner, counts, netStep);
 }
 
-std::string NetWarField::seatName(const GameState& ctx, int seat) const
+std::string NetWarField::seatName(const PlayState& ctx, int seat) const
 {
     const auto s = static_cast<std::size_t>(seat);
-    if (s < ctx.net.playerNames.size() && !ctx.net.playerNames[s].empty())
-        return ctx.net.playerNames[s];
+    if (s < m_net.playerNames.size() && !m_net.playerNames[s].empty())
+        return m_net.playerNames[s];
     return WarField::seatName(ctx, seat);
 }
 
-float NetWarField::launchRadians(GameState& ctx)
+float NetWarField::launchRadians(PlayState&)
 {
-    return ctx.net.launchAngle;
+    return m_net.launchAngle;
 }
 
-bool NetWarField::takeHit(GameState& ctx, std::size_t index, Microbe& m)
+bool NetWarField::takeHit(PlayState&, std::size_t index, Microbe& m)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     if (net.isHost) {
         net.sendBurst(static_cast<std::uint32_t>(index), netStep);
         return true;
@@ -287,9 +288,9 @@ bool NetWarField::takeHit(GameState& ctx, std::size_t index, Microbe& m)
     return false;
 }
 
-void NetWarField::beforeCounting(GameState& ctx)
+void NetWarField::beforeCounting(PlayState&)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     if (!net.started) {
         net.clearPendingBursts();
         return;
@@ -321,9 +322,9 @@ void NetWarField::beforeCounting(GameState& ctx)
     }
 }
 
-void NetWarField::afterStep(GameState& ctx)
+void NetWarField::afterStep(PlayState& ctx)
 {
-    NetSession& net = ctx.net;
+    NetSession& net = m_net;
     if (!net.isHost)
         glide();
     net.sendCounter += net.sendIncrement;
@@ -341,22 +342,22 @@ void NetWarField::afterStep(GameState& ctx)
         const b2Body* body = bubbles.front().body;
         const b2Vec2 p = body->GetPosition();
         const b2Vec2 v = body->GetLinearVelocity();
-        net.sendGameState(30.f * p.x, 30.f * p.y, v.x, v.y, netStep);
+        net.sendGameState(toPixels(p.x), toPixels(p.y), v.x, v.y, netStep);
     }
 }
 
-void NetWarField::roundFinished(GameState& ctx)
+void NetWarField::roundFinished(PlayState& ctx)
 {
     ++ctx.levelSeed;
     waitInLobby();
-    ctx.net.started = false;
-    ctx.net.clearPendingBursts();
+    m_net.started = false;
+    m_net.clearPendingBursts();
     for (Seat& seat : ctx.netSeats)
         seat.ready = false;
-    ctx.net.roundEnded();
+    m_net.roundEnded();
 }
 
-std::array<Seat, 4>& NetWarField::seatsOf(GameState& ctx)
+std::array<Seat, 4>& NetWarField::seatsOf(PlayState& ctx)
 {
     return ctx.netSeats;
 }

@@ -10,6 +10,7 @@
 #include "world/WarField.h"
 
 class NetSession;
+struct SessionState;
 
 class NetWarField : public WarField {
 public:
@@ -27,9 +28,9 @@ public:
     // The most steps a burst waits for the host's step it was decided at.
     static constexpr std::int32_t longestBurstWait = 120;
 
-    explicit NetWarField(GameState& ctx);
+    explicit NetWarField(SessionState& ctx);
 
-    void Reset(GameState& ctx) override;
+    void Reset(PlayState& ctx) override;
 
     // Steers the client's bubble towards the server's last reported one:
     // a jump beyond 48 px, a tenth of the way beyond 4 px, else nothing.
@@ -39,7 +40,7 @@ public:
     // True once the host has been gone for lostHostWait steps.
     bool timeToLeave() const { return lostHostSteps == 0; }
 
-    std::array<Seat, 4>& seatsOf(GameState& ctx) override;
+    std::array<Seat, 4>& seatsOf(PlayState& ctx) override;
 
     std::int32_t netStep = 0;
     std::int32_t lostHostSteps = -1;  // counting down once the host is lost
@@ -47,27 +48,30 @@ public:
     std::int32_t heldFrames = 0;     // frames in a row this client held its step
 
 protected:
-    void networkPhase(GameState& ctx) override;
-    float launchRadians(GameState& ctx) override;
-    bool takeHit(GameState& ctx, std::size_t index, Microbe& m) override;
-    void beforeCounting(GameState& ctx) override;
-    bool holdStep(GameState& ctx) override;
-    void settleCounts(GameState& ctx) override;
-    void roundDecided(GameState& ctx) override;
-    std::string seatName(const GameState& ctx, int seat) const override;
-    void afterStep(GameState& ctx) override;
-    void roundFinished(GameState& ctx) override;
+    void networkPhase(PlayState& ctx) override;
+    float launchRadians(PlayState& ctx) override;
+    bool takeHit(PlayState& ctx, std::size_t index, Microbe& m) override;
+    void beforeCounting(PlayState& ctx) override;
+    bool holdStep(PlayState& ctx) override;
+    void settleCounts(PlayState& ctx) override;
+    void roundDecided(PlayState& ctx) override;
+    std::string seatName(const PlayState& ctx, int seat) const override;
+    void afterStep(PlayState& ctx) override;
+    void roundFinished(PlayState& ctx) override;
 
 private:
     void waitInLobby();
     void markOwnership(bool ownedByOther);
-    void pumpWhilePlaying(GameState& ctx);
+    void pumpWhilePlaying(PlayState& ctx);
     // A client follows the host's state of the step it is playing: the
     // bubble as it was after the last step, the remote seats' aims of this one.
-    void followHost(GameState& ctx);
-    void aimRemoteSeats(GameState& ctx);
+    void followHost(PlayState& ctx);
+    void aimRemoteSeats(PlayState& ctx);
     void glide();
     // The host has decided the round and this client has reached its end.
     bool hostDecided(const NetSession& net) const;
     void watchHost(const NetSession& net);
+
+    // The network endpoint this arena plays over, beside the game state.
+    NetSession& m_net;
 };

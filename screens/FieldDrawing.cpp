@@ -14,6 +14,7 @@
 #include "state/Globals.h"
 #include "gfx/GraphicsResources.h"
 #include "world/GameField.h"
+#include "world/Units.h"
 
 namespace draw {
 
@@ -114,7 +115,7 @@ void popups(sf::RenderTarget& target, const GameField& field, const sf::Font& fo
 
 void addMicrobe(VertexBatch& batch, const Microbe& m)
 {
-    const sf::Vector2f p(m.current.x * 30.f, m.current.y * 30.f);
+    const sf::Vector2f p(toPixels(m.current.x), toPixels(m.current.y));
     // A soft halo ring, a dark one once the microbe is gone.
     batch.ring(p, std::max(m.radius - 2.f, 0.f), 6.f, m.dead ? sf::Color(5, 5, 5, 23) : sf::Color(255, 255, 255, 23));
     if (m.dead)
@@ -138,8 +139,8 @@ void paddle(sf::RenderTarget& target, const GameField& field, const GraphicsReso
 {
     VertexBatch& sprites = batches.sprites;
     sprites.clear();
-    const float x = field.paddleDrawn.x * 30.f;
-    const sf::Vector2f at(x, field.paddleDrawn.y * 30.f);
+    const float x = toPixels(field.paddleDrawn.x);
+    const sf::Vector2f at(x, toPixels(field.paddleDrawn.y));
     if (!field.bubbleInPlay) {
         turnedSprite(sprites, at, 128.f, 64.f, 0.f, {896, 0, 128, 128}, sf::Color::White);
     } else {
@@ -219,7 +220,7 @@ void bubbles(sf::RenderTarget& target, const std::deque<Bubble>& bubbles, const 
     for (const Bubble& b : bubbles) {
         if (!b.trailOn || !b.body)
             continue;
-        turnedSprite(sprites, {b.current.x * 30.f, b.current.y * 30.f}, 2.f * b.radius, 10.f,
+        turnedSprite(sprites, {toPixels(b.current.x), toPixels(b.current.y)}, 2.f * b.radius, 10.f,
                      b.body->GetAngle() * 57.29578f + 45.f, {0, 0, 20, 20}, tint);
     }
     sprites.draw(target, sf::RenderStates(&gfx.projectile));
@@ -292,7 +293,7 @@ void banners(sf::RenderTarget& target, const GameField& field, const GraphicsRes
     if (state.cleared) {
         float y0 = 10.f;
         if (field.throwBlocked && field.spiralOn) {
-            y0 = std::min(field.lastBubbleY * 30.f - 38.f, 668.f);
+            y0 = std::min(toPixels(field.lastBubbleY) - 38.f, 668.f);
             if (y0 >= 0.f && y0 < 100.f)
                 y0 = 10.f;
         }

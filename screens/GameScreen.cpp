@@ -18,7 +18,8 @@
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
 
-GameScreen::GameScreen(GameContext& ctx, FieldRules rules) : field(ctx, std::move(rules))
+GameScreen::GameScreen(GameContext& ctx, FieldRules rules, FieldListener* firstField)
+    : field(ctx, rules, firstField)
 {
     field.tap = &recorder;
     frameClock.restart();

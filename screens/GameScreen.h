@@ -28,7 +28,7 @@ class Event;
 
 class GameScreen : public cScreen {
 public:
-    GameScreen(GameContext& ctx, FieldRules rules = {});
+    GameScreen(GameContext& ctx, FieldRules rules = {}, FieldListener* firstField = nullptr);
 
     int Run(GraphicsResources& gfx, GameContext& ctx) override;
     // A new round: the mode lays it, and its recording starts with its first step.

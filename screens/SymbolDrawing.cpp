@@ -9,6 +9,7 @@
 
 #include "world/MicrobePool.h"
 #include "world/MicrobeTypes.h"
+#include "world/Units.h"
 
 namespace draw {
 
@@ -146,7 +147,7 @@ void microbeSymbols(sf::RenderTarget& target, const MicrobePool& pool)
     for (const Microbe& m : pool.microbes) {
         if (m.dead || m.bursting)
             continue;
-        addSymbol(triangles, m.type, {m.current.x * 30.f, m.current.y * 30.f}, m.radius, symbolOnField);
+        addSymbol(triangles, m.type, {toPixels(m.current.x), toPixels(m.current.y)}, m.radius, symbolOnField);
     }
     if (triangles.getVertexCount() > 0)
         target.draw(triangles);

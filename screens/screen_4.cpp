@@ -8,16 +8,7 @@
 #include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
 
-namespace {
-FieldRules courseConstruction()
-{
-    FieldRules rules;
-    CourseMode::prepareConstruction(rules);
-    return rules;
-}
-}  // namespace
-
-screen_4::screen_4(GameContext& ctx) : GameScreen(ctx, courseConstruction()), course(field) {}
+screen_4::screen_4(GameContext& ctx) : GameScreen(ctx, CourseMode::fieldRules()), course(field) {}
 
 bool screen_4::needsFreshRound(const GameContext& ctx) const
 {

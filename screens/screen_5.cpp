@@ -15,6 +15,7 @@
 #include "gfx/VertexBatch.h"
 #include "screens/FieldDrawing.h"
 #include "world/MicrobePool.h"
+#include "world/Units.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::vector<sf::IntRect> wipedAreas(const MicrobePool& pool, sf::Vector2u layerS
     for (const Microbe& m : pool.microbes) {
         if (!m.dead || !m.body)
             continue;
-        const sf::Vector2f centre = sf::Vector2f(m.current.x * 30.f, m.current.y * 30.f) - layerOrigin;
+        const sf::Vector2f centre = sf::Vector2f(toPixels(m.current.x), toPixels(m.current.y)) - layerOrigin;
         const float reach = std::abs(m.radius - 2.f) + 9.f;
         const auto left = static_cast<int>(std::floor(centre.x - reach));
         const auto top = static_cast<int>(std::floor(centre.y - reach));
@@ -91,7 +92,7 @@ void wipeUnderFinishedBursts(sf::RenderTarget& layer, const MicrobePool& pool)
     for (const Microbe& m : pool.microbes) {
         if (!m.dead || !m.body)
             continue;
-        const sf::Vector2f centre = sf::Vector2f(m.current.x * 30.f, m.current.y * 30.f) - layerOrigin;
+        const sf::Vector2f centre = sf::Vector2f(toPixels(m.current.x), toPixels(m.current.y)) - layerOrigin;
         discs.disc(centre, m.radius - 2.f, wipe);
         discs.ring(centre, m.radius - 2.f, 6.f, wipe);
     }
@@ -99,7 +100,7 @@ void wipeUnderFinishedBursts(sf::RenderTarget& layer, const MicrobePool& pool)
 }
 
 screen_5::screen_5(GameContext& ctx, sf::RenderTexture& layer)
-    : GameScreen(ctx, cleanFieldRules()), clean(field, layerOf(layer, [this] { layerChanged(); })), m_layer(layer)
+    : GameScreen(ctx, cleanFieldRules(), &cleanWaves()), clean(field, layerOf(layer, [this] { layerChanged(); })), m_layer(layer)
 {
 }
 

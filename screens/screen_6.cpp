@@ -22,13 +22,14 @@
 #include "gfx/GraphicsResources.h"
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
+#include "world/Units.h"
 
 namespace {
 
 sf::Vector2f pixelsOf(const b2Body* body)
 {
     const b2Vec2 p = body->GetPosition();
-    return {p.x * 30.f, p.y * 30.f};
+    return {toPixels(p.x), toPixels(p.y)};
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ UploadVerdict checkDailyRecording(const std::string& bytes, const std::string& c
 
 std::string cleanPlayerName(const std::string& name)
 {
-    return NetSession::cleanText(name, NetSession::longestName);
+    return cleanText(name, NetSession::longestName);
 }
 
 const char* difficultyName(std::int32_t difficulty)

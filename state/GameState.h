@@ -1,8 +1,9 @@
 // The game's state: what the fields, the arena, the network session and the
-// menu read and write (counters, level seed, settings values, the course, the
-// seats, the war counts, the replay request, the network session). Headless:
-// the window, the off-screen pictures and the audio player that show this
-// state live above it, in GameContext (game/GameContext.h).
+// menu read and write (counters, level seed, settings values, the seats, the
+// war counts, the replay request). Plain data on the bottom floor: the course
+// being played stands beside it one floor up (world/PlayState.h), the network
+// session one more (net/SessionState.h), and the window, the off-screen
+// pictures and the audio player that show it on top (game/GameContext.h).
 #pragma once
 
 #include <array>
@@ -12,14 +13,12 @@
 
 #include <SFML/Graphics/Rect.hpp>
 
-#include "net/NetSession.h"
 #include "state/Controls.h"
 #include "state/RequestedPage.h"
 #include "state/Settings.h"
 #include "state/SoundCues.h"
 #include "state/Statistics.h"
 #include "state/Version.h"
-#include "world/Course.h"
 
 enum Difficulty : int { Casual = 0, Normal = 1, Hard = 2 };
 
@@ -60,16 +59,6 @@ struct InfiniteGame {
 };
 
 struct GameState {
-    GameState();
-    virtual ~GameState() = default;
-    GameState(const GameState&) = delete;
-    GameState& operator=(const GameState&) = delete;
-
-    // Rewrites "settings.cfg" after a change the game itself made (the
-    // tutorial's first advance). Headless there is no audio player, and the
-    // file gets the volumes of a first start; GameContext writes the player's.
-    virtual void writeSettings();
-
     // versions and mode selection
     std::string localVersion = networkVersionToken;
     int selectedMode = 2;
@@ -103,7 +92,6 @@ struct GameState {
     bool comboTrail = true;
     int aimPulse = 0;
 
-    Course course;
     ReplayRequest replayRequest;
     HighScoreNews highScoreNews;
     InfiniteGame infiniteGame;
@@ -126,9 +114,6 @@ struct GameState {
     // The networked war's own seats, so that a network game never changes
     // the devices the local war's "Input Selection" page chose.
     std::array<Seat, 4> netSeats = seats;
-    // The network endpoint of the networked war game; the "Network Setup"
-    // page sets its role and the local player's device.
-    NetSession net;
 
     // What the steps since the screen last played them want heard.
     SoundCues soundCues;

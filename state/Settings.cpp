@@ -147,8 +147,8 @@ void applySettingsRecord(GameState& state, const SettingsRecord& record, Desktop
     s.depthBits = std::clamp(n[Line::LineDepthBits], 0, 32);
     s.antialiasingLevel = std::clamp(n[Line::LineAntialiasing], 0, 16);
     // A name is a short line of plain text however long the file's line is.
-    s.playerName = NetSession::cleanText(record.playerName, NetSession::longestName);
-    s.hostAddress = NetSession::cleanText(record.hostAddress, longestHostAddress);
+    s.playerName = cleanText(record.playerName, longestPlayerName);
+    s.hostAddress = cleanText(record.hostAddress, longestHostAddress);
     s.symbols = record.symbols;
     s.tutorialPlayed = n[Line::LineTutorialPlayed];
     s.lockMouse = n[Line::LineLockMouse] != 0;
@@ -164,4 +164,18 @@ void applySettingsRecord(GameState& state, const SettingsRecord& record, Desktop
     s.storedValue = n[Line::LineStoredValue];
     s.velocityIterations = std::clamp(n[Line::LineVelocityIterations], minIterations, maxIterations);
     s.positionIterations = std::clamp(n[Line::LinePositionIterations], minIterations, maxIterations);
+}
+
+std::string cleanText(const std::string& text, std::size_t longest)
+{
+    std::string clean;
+    clean.reserve(std::min(text.size(), longest));
+    for (const char c : text) {
+        if (clean.size() >= longest)
+            break;
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127)
+            clean.push_back(c);
+    }
+    return clean;
 }

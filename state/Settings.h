@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -15,6 +16,14 @@ struct GameState;
 // The file's name in the settings directory.
 inline constexpr const char settingsFileName[] = "settings.cfg";
 // The volumes of a first start, without a file.
+// Longest player name taken anywhere (the settings file, the wire); longer
+// ones are cut.
+inline constexpr std::size_t longestPlayerName = 32;
+
+// Text from the wire or the settings file: control characters dropped, cut to
+// `longest` bytes.
+std::string cleanText(const std::string& text, std::size_t longest);
+
 inline constexpr int defaultSoundVolume = 50;
 inline constexpr int defaultMusicVolume = 0;
 

@@ -194,17 +194,30 @@ protected:
     void start(int difficulty, std::uint64_t dirty)
     {
         ctx.difficulty = difficulty;
-        FieldRules rules = cleanFieldRules();
-        rules.populate = spreadOut(4, 5).populate;
-        build(std::move(rules));
+        build(spreadOut(4, 5), cleanFieldRules());
         layer = layerWithDirt(dirty);
         freshLayers = 0;
-        clean = std::make_unique<CleanMode>(*field, DirtLayerAccess{[this] { return layer; },
-                                                                    [this] {
-                                                                        ++freshLayers;
-                                                                        layer = layerWithDirt(layerPixels);
-                                                                    }});
+        clean = std::make_unique<SpreadOutWaves>(*field, DirtLayerAccess{[this] { return layer; },
+                                                                         [this] {
+                                                                             ++freshLayers;
+                                                                             layer = layerWithDirt(layerPixels);
+                                                                         }},
+                                                 layout);
     }
+
+    // Clean mode whose waves are the test's own microbes, so that every hit
+    // is one the test made.
+    class SpreadOutWaves : public CleanMode {
+    public:
+        SpreadOutWaves(GameField& field, DirtLayerAccess access, FieldListener& waves)
+            : CleanMode(field, std::move(access)), m_waves(waves)
+        {
+        }
+        bool populate(MicrobePool& pool, PlayState& ctx) override { return m_waves.populate(pool, ctx); }
+
+    private:
+        FieldListener& m_waves;
+    };
 
     // Throws once, bursts every microbe and steps until the wave has ended;
     // answers what the game printed meanwhile.
@@ -275,9 +288,7 @@ TEST_F(CleanWave, MissedTargetStartsTheNextWaveAtOnce)
 
 TEST_F(CleanWave, BubbleThrownStraightUpComesBackWithinTheView)
 {
-    FieldRules rules = cleanFieldRules();
-    rules.populate = emptyField().populate;
-    build(std::move(rules));
+    build(emptyField(), cleanFieldRules());
     const Bubble& bubble = throwToward(512, 0);
     const b2Body* body = bubble.body;
     float highest = pixelsOf(body).y;

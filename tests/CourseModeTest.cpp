@@ -13,9 +13,7 @@ protected:
     {
         FieldTest::SetUp();
         ctx.course.generate(2, 4660);
-        FieldRules rules;
-        CourseMode::prepareConstruction(rules);
-        build(rules);
+        build(CourseMode::fieldRules(), nullptr);
         mode = std::make_unique<CourseMode>(*field);
     }
 

@@ -142,7 +142,7 @@ TEST(FieldGeneration, RepeatedTypeTakesItsShareOfSlotsAndCountsOnce)
     EXPECT_EQ(g.pool.types.size(), 2u);
 
     // The constructor's line reports the distinct count.
-    GameState ctx;
+    SessionState ctx;
     ctx.levelSeed = seed;
     testing::internal::CaptureStdout();
     GameField field(ctx);
@@ -155,11 +155,16 @@ TEST(FieldGeneration, RepeatedTypeTakesItsShareOfSlotsAndCountsOnce)
 
 TEST(FieldGeneration, ThirtyTypeTwoMicrobesMakeDifficultyMinusSixty)
 {
-    FieldRules rules;
-    rules.populate = [](MicrobePool& pool, GameState&) { addRandomMicrobes(pool, 2, 30); };
-    GameState ctx;
+    struct ThirtyTypeTwo : FieldListener {
+        bool populate(MicrobePool& pool, PlayState&) override
+        {
+            addRandomMicrobes(pool, 2, 30);
+            return true;
+        }
+    } thirty;
+    SessionState ctx;
     testing::internal::CaptureStdout();
-    GameField field(ctx, rules);
+    GameField field(ctx, FieldRules{}, &thirty);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(field.pool.difficultyLevel(), -60);
     EXPECT_EQ(out, "constructing screen 1\ndifficulty level = -60 # types = 1\n");

@@ -11,7 +11,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "world/Bursts.h"
 #include "world/GameField.h"
@@ -25,25 +25,35 @@ struct Placement {
     float y;
 };
 
-// A round made of the given microbes, each placed at rest.
-inline FieldRules placed(std::vector<Placement> microbes)
-{
-    FieldRules rules;
-    rules.populate = [microbes](MicrobePool& pool, GameState&) {
+// Rounds made of the given microbes, each placed at rest.
+class PlacedField : public FieldListener {
+public:
+    PlacedField() = default;
+    explicit PlacedField(std::vector<Placement> placements) : microbes(std::move(placements)) {}
+
+    bool populate(MicrobePool& pool, PlayState&) override
+    {
         for (const Placement& p : microbes)
             pool.addMicrobe(p.type, p.x, p.y, 0.f, 0.f);
-    };
-    return rules;
+        return true;
+    }
+
+    std::vector<Placement> microbes;
+};
+
+inline PlacedField placed(std::vector<Placement> microbes)
+{
+    return PlacedField(std::move(microbes));
 }
 
-inline FieldRules emptyField()
+inline PlacedField emptyField()
 {
     return placed({});
 }
 
 // n microbes of one type on a grid wide enough that no burst reaches a
 // neighbour, so every hit is one the test made.
-inline FieldRules spreadOut(int type, int n)
+inline PlacedField spreadOut(int type, int n)
 {
     std::vector<Placement> microbes;
     for (int i = 0; i < n; ++i)
@@ -75,10 +85,18 @@ protected:
         ctx.settings.inputDevice = DeviceComputer;
     }
 
-    GameField& build(FieldRules rules = emptyField())
+    // A field whose rounds are the given microbes.
+    GameField& build(PlacedField firstField = emptyField(), FieldRules rules = {})
+    {
+        layout = std::move(firstField);
+        return build(rules, &layout);
+    }
+
+    // A field as a mode builds it; nullptr: the Infinite mode's first field.
+    GameField& build(FieldRules rules, FieldListener* firstField)
     {
         testing::internal::CaptureStdout();
-        field = std::make_unique<GameField>(ctx, std::move(rules));
+        field = std::make_unique<GameField>(ctx, rules, firstField);
         constructionOutput = testing::internal::GetCapturedStdout();
         return *field;
     }
@@ -127,10 +145,11 @@ protected:
     virtual void heard() {}
 
     Context ctx;
+    PlacedField layout;  // what build(PlacedField) lays, as long as the field lives
     std::unique_ptr<GameField> field;
     std::string constructionOutput;
 };
 
-using FieldTest = FieldTestOn<GameState>;
+using FieldTest = FieldTestOn<SessionState>;
 
 }  // namespace fieldtest

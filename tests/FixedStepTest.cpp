@@ -11,15 +11,19 @@ protected:
     void SetUp() override
     {
         FieldTest::SetUp();
-        FieldRules rules;
-        // Three microbes drifting in different directions.
-        rules.populate = [](MicrobePool& pool, GameState&) {
+        build(FieldRules{}, &drifting);
+    }
+
+    // Three microbes drifting in different directions.
+    struct Drifting : FieldListener {
+        bool populate(MicrobePool& pool, PlayState&) override
+        {
             pool.addMicrobe(3, 300.f, 300.f, 2.f, 1.f);
             pool.addMicrobe(5, 500.f, 400.f, -1.f, 2.f);
             pool.addMicrobe(9, 700.f, 200.f, 1.5f, -2.f);
-        };
-        build(rules);
-    }
+            return true;
+        }
+    } drifting;
 
     static float lerp(float a, float b, double t)
     {

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/PrivateLoopback.h"
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
@@ -174,7 +174,7 @@ struct Machine {
         arena->Update(*ctx, arena->timeStep);
         arena->holdBanner();
     }
-    std::unique_ptr<GameState> ctx = std::make_unique<GameState>();
+    std::unique_ptr<SessionState> ctx = std::make_unique<SessionState>();
     std::unique_ptr<NetWarField> arena;
 };
 
@@ -505,10 +505,10 @@ TEST_F(NetFailure, NamesAndChatCannotForgeLinesAndAimsStayInTheView)
     EXPECT_EQ(server->ctx->netSeats[1].aimY, 0);
 
     // A name from the settings file is a short line whatever its length.
-    GameState fromFile;
+    SessionState fromFile;
     fromFile.settings.playerName = std::string(1 << 20, 'n');
     fromFile.net.context = &fromFile;
-    EXPECT_EQ(NetSession::cleanText(fromFile.settings.playerName, NetSession::longestName).size(),
+    EXPECT_EQ(cleanText(fromFile.settings.playerName, NetSession::longestName).size(),
               NetSession::longestName);
 }
 

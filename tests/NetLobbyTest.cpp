@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/PrivateLoopback.h"
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "net/NetSession.h"
 #include "net/NetWarField.h"
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(server.net.active) << "the server could not take port 30035";
         const std::array<const char*, 3> names{"Bo", "Cy", "Di"};
         for (std::size_t i = 0; i < clients.size(); ++i) {
-            clients[i] = std::make_unique<GameState>();
+            clients[i] = std::make_unique<SessionState>();
             clients[i]->settings.playerName = names[i];
             clients[i]->settings.hostAddress = "127.0.0.1";
         }
@@ -55,7 +55,7 @@ protected:
 
     // A client's connect blocks until the server answers, so the server is
     // pumped on a second thread meanwhile (the game runs them on two machines).
-    void join(GameState& client)
+    void join(SessionState& client)
     {
         std::atomic<bool> done{false};
         std::thread serverSide([&] {
@@ -95,15 +95,15 @@ protected:
         return condition();
     }
 
-    GameState server;
-    std::array<std::unique_ptr<GameState>, 3> clients;
+    SessionState server;
+    std::array<std::unique_ptr<SessionState>, 3> clients;
 };
 
 TEST_F(NetLobby, FourPlayersTakeTheirSeatsLearnEveryNameChatAndStartTogether)
 {
     joinAll();
     for (std::size_t i = 0; i < clients.size(); ++i) {
-        const GameState& c = *clients[i];
+        const SessionState& c = *clients[i];
         EXPECT_EQ(c.net.token, static_cast<int>(i) + 1);
         EXPECT_EQ(c.netSeats[i + 1].device, c.net.localDevice) << "a client steers its own seat";
         EXPECT_TRUE(contains(c.net.diagnosticLog, "Mytoken: " + std::to_string(i + 1) + "\n"));
@@ -164,7 +164,7 @@ TEST_F(NetLobby, FourPlayersTakeTheirSeatsLearnEveryNameChatAndStartTogether)
 TEST_F(NetLobby, AClientSpeaksOnlyForItsOwnSeat)
 {
     joinAll();
-    GameState& bo = *clients[0];  // seat 1
+    SessionState& bo = *clients[0];  // seat 1
     bo.net.token = 2;               // pretends to be Cy
     bo.net.sendAim(77, 88);
     bo.net.sendChat("I am Cy");
@@ -215,7 +215,7 @@ TEST_F(NetLobby, AnotherVersionIsTurnedAway)
 
 TEST(NetClient, WithoutAServerStaysAloneInTheLobby)
 {
-    GameState client;
+    SessionState client;
     client.settings.playerName = "Eve";
     client.settings.hostAddress = "127.0.0.1";
     NetWarField arena(client);
@@ -278,7 +278,7 @@ TEST(NetMessages, HostilePacketsChangeNothing)
         packet([](sf::Packet& p) { p << std::int32_t{99} << std::int32_t{1}; }),
     };
     for (const bool host : {true, false}) {
-        GameState ctx;
+        SessionState ctx;
         ctx.settings.playerName = "Ana";
         ctx.net.isHost = host;
         ctx.net.playerNames = {"Ana", "Bo"};

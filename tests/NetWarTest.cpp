@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/PrivateLoopback.h"
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "net/NetWarField.h"
 #include "world/Random.h"
@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Machine {
-    std::unique_ptr<GameState> ctx = std::make_unique<GameState>();
+    std::unique_ptr<SessionState> ctx = std::make_unique<SessionState>();
     std::unique_ptr<NetWarField> arena;
 };
 

@@ -12,7 +12,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "state/ScreenNumber.h"
 #include "world/CleanMode.h"
@@ -154,7 +154,7 @@ TEST(Replay, WhatRandGivesChangesNothingAReplayDecides)
 
     // Again, with rand() seeded afresh before every step.
     const replay::LevelRecording& level = recorded.levels.front();
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.tutorialPlayed = 1;
     replay::ModeField other(ctx, ScreenInfinite);
     replay::layLevelStart(other.field(), ctx, level, other.parts());

@@ -9,7 +9,7 @@
 #include "world/CleanMode.h"
 #include "world/Tutorial.h"
 
-void scriptedInput(GameField& f, GameState& ctx, int step, bool followBubble)
+void scriptedInput(GameField& f, SessionState& ctx, int step, bool followBubble)
 {
     if (followBubble && !f.bubbles.empty() && f.bubbles.back().body)
         ctx.paddleTarget = f.bubbles.back().body->GetPosition().x * 30.f;

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "world/Course.h"
 #include "world/Recorder.h"
 #include "world/RoundReplay.h"
 
 // Plays like a patient player with a mouse: throws at a microbe that is
 // still alive, and keeps the paddle under the bubble.
-void scriptedInput(GameField& f, GameState& ctx, int step, bool followBubble);
+void scriptedInput(GameField& f, SessionState& ctx, int step, bool followBubble);
 
 // The scripted player's session in one mode: levels played one after the
 // other, with a pause in the menu part way through each (its rising bubbles
@@ -25,7 +25,7 @@ struct ScriptedSession {
     void pauseInTheMenu();
 
     int mode;
-    GameState ctx;
+    SessionState ctx;
     std::unique_ptr<replay::ModeField> play;
     replay::RoundRecorder recorder;
     std::uint64_t cleaned = 0;

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Settings.h"
 #include "state/Viewport.h"
 
@@ -53,7 +53,7 @@ TEST(SettingsText, ReadsWhatItParsesAndKeepsTheDefaultsAfterThat)
 
 TEST(SettingsText, AppliedToTheGameStateWithinRangeAndWrittenBackTheSame)
 {
-    GameState state;
+    SessionState state;
     applySettingsRecord(state, readSettingsText(sampleText), desktop);
     EXPECT_EQ(state.settings.sizeIndex, 3);
     EXPECT_EQ(state.settings.windowWidth, 1024);
@@ -86,7 +86,7 @@ TEST(SettingsText, AHeadlessStateWritesTheFileWithTheVolumesOfAFirstStart)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("frothlet-settings-text-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    GameState state;
+    SessionState state;
     state.settingsPrefix = dir.string() + "/";
     applySettingsRecord(state, readSettingsText(sampleText), desktop);
     state.writeSettings();

@@ -37,7 +37,7 @@ protected:
         dir = fs::temp_directory_path() / ("frothlet-tutorial-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         ctx.settingsPrefix = dir.string() + "/";
-        build(FieldRules{});
+        build(FieldRules{}, nullptr);
         tutorial = std::make_unique<Tutorial>(*field);
         testing::internal::CaptureStdout();
         tutorial->Reset(ctx);

@@ -10,7 +10,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
 #include "state/Settings.h"
@@ -76,7 +76,7 @@ protected:
         }
     }
 
-    GameState ctx;
+    SessionState ctx;
     std::unique_ptr<WarField> field;
 };
 

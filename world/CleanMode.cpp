@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "world/MicrobePool.h"
 #include "world/MicrobeTypes.h"
@@ -68,7 +68,6 @@ void generateWave(MicrobePool& pool)
 FieldRules cleanFieldRules()
 {
     FieldRules rules;
-    rules.populate = [](MicrobePool& pool, GameState&) { generateWave(pool); };
     rules.constructionLine = "constructing screen 5: clean mode\n";
     // The bubble bounces off the top edge instead of flying up to the catcher.
     rules.ceilingAboveView = false;
@@ -81,20 +80,41 @@ FieldRules cleanFieldRules()
     return rules;
 }
 
-CleanMode::CleanMode(GameField& field, DirtLayerAccess layer) : m_field(field), m_layer(std::move(layer))
+bool CleanWaves::populate(MicrobePool& pool, PlayState&)
 {
-    field.rules.fixedStep = [this](GameState& ctx) { fixedStep(ctx); };
-    field.rules.beforeRoundOver = [this](GameState& ctx) { measure(ctx); };
-    field.rules.onRoundOver = [this](GameState& ctx) { endWave(ctx); };
+    generateWave(pool);
+    return true;
 }
 
-void CleanMode::Reset(GameState& ctx)
+FieldListener& cleanWaves()
+{
+    static CleanWaves waves;
+    return waves;
+}
+
+CleanMode::CleanMode(GameField& field, DirtLayerAccess layer) : m_field(field), m_layer(std::move(layer))
+{
+    field.setListener(this);
+}
+
+CleanMode::~CleanMode()
+{
+    m_field.dropListener(this);
+}
+
+bool CleanMode::playsStep(PlayState& ctx)
+{
+    fixedStep(ctx);
+    return true;
+}
+
+void CleanMode::Reset(PlayState& ctx)
 {
     measurePending = true;
     m_field.Reset(ctx);
 }
 
-void CleanMode::measure(GameState& ctx)
+void CleanMode::measure(PlayState& ctx)
 {
     std::optional<DirtCount> counted;
     if (m_count)
@@ -111,7 +131,7 @@ void CleanMode::measure(GameState& ctx)
         m_field.tap->measured(count.dirty, count.total);
 }
 
-void CleanMode::fixedStep(GameState& ctx)
+void CleanMode::fixedStep(PlayState& ctx)
 {
     m_field.Logic(ctx, static_cast<float>(m_field.timeStep));
     if (measurePending && ctx.remainingFraction <= GameField::clearThreshold(ctx.difficulty)) {
@@ -120,7 +140,7 @@ void CleanMode::fixedStep(GameState& ctx)
     }
 }
 
-void CleanMode::endWave(GameState& ctx)
+void CleanMode::endWave(PlayState& ctx)
 {
     if (ctx.cleanedPercent < cleanTarget(ctx.difficulty)) {
         // Not clean enough: the next wave comes at once, over the same layer,
@@ -131,7 +151,7 @@ void CleanMode::endWave(GameState& ctx)
     winRound(ctx);
 }
 
-void CleanMode::winRound(GameState& ctx)
+void CleanMode::winRound(PlayState& ctx)
 {
     ctx.soundCues.menuMusic();
     if (m_layer.makeFresh)

@@ -12,7 +12,7 @@
 
 #include "world/GameField.h"
 
-struct GameState;
+struct PlayState;
 class MicrobePool;
 
 // A fresh layer's colour; a pixel is dirty exactly while its red is still 97.
@@ -38,9 +38,17 @@ float cleanTarget(int difficulty);
 // random source stands (waves do not repeat), without the idle shimmer.
 void generateWave(MicrobePool& pool);
 
-// The field as clean mode builds it: the ceiling just above the view, waves
-// instead of seeded fields, and a Reset that keeps the throw count and the catcher.
+// The field as clean mode builds it: the ceiling just above the view, and a
+// Reset that keeps the throw count and the catcher.
 FieldRules cleanFieldRules();
+
+// Waves instead of seeded fields: what clean mode's field is built with
+// (cleanWaves(), before the mode listens) and what the mode lays after.
+class CleanWaves : public FieldListener {
+public:
+    bool populate(MicrobePool& pool, PlayState& ctx) override;
+};
+FieldListener& cleanWaves();
 
 // The dirt layer as the rules see it. The screen reads it back from the
 // graphics card; tests hand in pictures.
@@ -49,27 +57,35 @@ struct DirtLayerAccess {
     std::function<void()> makeFresh;
 };
 
-class CleanMode {
+class CleanMode : public CleanWaves {
 public:
-    // Installs the wave-end and measuring hooks on a field built with cleanFieldRules().
+    // Listens to a field built with cleanFieldRules() and cleanWaves(): ends
+    // waves and measures the layer.
     CleanMode(GameField& field, DirtLayerAccess layer);
+    ~CleanMode() override;
+    CleanMode(const CleanMode&) = delete;
+    CleanMode& operator=(const CleanMode&) = delete;
 
     // A new wave over the same layer; score and throw count carry on.
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
     // One fixed step: the field's step plus the measurements that belong to it.
-    void fixedStep(GameState& ctx);
+    void fixedStep(PlayState& ctx);
     // Reads the layer, stores the cleaned share and reports it.
-    void measure(GameState& ctx);
+    void measure(PlayState& ctx);
     // Takes the counts from here instead of reading the layer: a replay
     // measures what the recorded round measured.
     void countWith(std::function<std::optional<DirtCount>()> count) { m_count = std::move(count); }
+
+    bool playsStep(PlayState& ctx) override;
+    void beforeRoundOver(PlayState& ctx) override { measure(ctx); }
+    void roundOver(PlayState& ctx) override { endWave(ctx); }
 
     // Set for every wave until the first measurement once the wave's microbes are cleared.
     bool measurePending = true;
 
 private:
-    void endWave(GameState& ctx);
-    void winRound(GameState& ctx);
+    void endWave(PlayState& ctx);
+    void winRound(PlayState& ctx);
 
     GameField& m_field;
     DirtLayerAccess m_layer;

@@ -1,23 +1,29 @@
 #include "world/CourseMode.h"
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
 CourseMode::CourseMode(GameField& field) : m_field(field)
 {
-    field.rules.populate = populateLevel;
-    field.rules.onRoundOver = recordLevel;
-    field.rules.resetKeepsComboBanner = true;
+    field.setListener(this);
 }
 
-void CourseMode::prepareConstruction(FieldRules& rules)
+CourseMode::~CourseMode()
 {
-    rules.populate = [](MicrobePool&, GameState&) {};
-    rules.printsDifficultyLine = false;
+    m_field.dropListener(this);
 }
 
-void CourseMode::Reset(GameState& ctx)
+FieldRules CourseMode::fieldRules()
+{
+    FieldRules rules;
+    rules.laysFirstField = false;
+    rules.printsDifficultyLine = false;
+    rules.resetKeepsComboBanner = true;
+    return rules;
+}
+
+void CourseMode::Reset(PlayState& ctx)
 {
     builtFor = ctx.course.generation;
     m_field.Reset(ctx);
@@ -26,17 +32,17 @@ void CourseMode::Reset(GameState& ctx)
     ctx.throwCount = 0;
 }
 
-bool CourseMode::fieldIsStale(const GameState& ctx) const
+bool CourseMode::fieldIsStale(const PlayState& ctx) const
 {
     return builtFor != ctx.course.generation;
 }
 
-void CourseMode::populateLevel(MicrobePool& pool, GameState& ctx)
+bool CourseMode::populate(MicrobePool& pool, PlayState& ctx)
 {
     const Course& course = ctx.course;
     if (course.isOver() || course.currentLevel < 0 ||
         course.currentLevel >= static_cast<int>(course.levels.size()))
-        return;
+        return true;  // after the last level the field stays empty
     // The generator is not reseeded: the level's make-up is fixed, the
     // positions differ from one play to the next.
     for (const MicrobeGroup& group : course.levels[static_cast<std::size_t>(course.currentLevel)]) {
@@ -45,9 +51,10 @@ void CourseMode::populateLevel(MicrobePool& pool, GameState& ctx)
             pool.at(pool.size() - 1).ambient = true;
         }
     }
+    return true;
 }
 
-void CourseMode::recordLevel(GameState& ctx)
+void CourseMode::roundOver(PlayState& ctx)
 {
     Course& course = ctx.course;
     course.levelThrows.push_back(ctx.throwCount);
@@ -57,7 +64,7 @@ void CourseMode::recordLevel(GameState& ctx)
     ctx.requestedPage = pageAfterLevel(ctx);
 }
 
-int CourseMode::pageAfterLevel(const GameState& ctx)
+int CourseMode::pageAfterLevel(const PlayState& ctx)
 {
     return ctx.course.isOver() ? PageCourseOver : PageRoundOver;
 }

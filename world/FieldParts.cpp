@@ -6,7 +6,7 @@
 #include <box2d/box2d.h>
 #include <SFML/Graphics/View.hpp>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Viewport.h"
 #include "world/Bursts.h"
@@ -71,7 +71,7 @@ Bubble& launchBubble(b2World& world, std::deque<Bubble>& bubbles, const BubbleLa
     record.body = body;
     record.previous = {def.position.x, def.position.y, 0.f};
     record.current = record.previous;
-    attachCircle(body, {record.radius / 30.f, 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, launch.meets});
+    attachCircle(body, {toMetres(record.radius), 0.1f, 1.0f, 0.85f, BodyCategory::Bubble, launch.meets});
 
     const float a = launch.radians;
     const float strength = record.radius * 0.0033333336f * 135.f;
@@ -91,7 +91,7 @@ void buildCatcher(b2World& world, Catcher& catcher)
     def.position.Set(w / 2.f * metresPerPixel, (10.f - h) * metresPerPixel);
     catcher.body = world.CreateBody(&def);
     b2PolygonShape box;
-    box.SetAsBox(w / 30.f, 0.0015000001f * h);
+    box.SetAsBox(toMetres(w), 0.0015000001f * h);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.isSensor = true;
@@ -109,7 +109,7 @@ float bopPitch(int r)
     return 0.8f + 0.5f * static_cast<float>(1 + ((1 / r) % 100));
 }
 
-void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
+void scoreHit(PlayState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field)
 {
     if (m.type < 1000) {
         ctx.remainingMicrobes -= 1;
@@ -118,7 +118,7 @@ void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& fi
                                     : 0.f;
     }
     const b2Vec2 p = m.body->GetPosition();
-    effects::burst(field.particles, p.x * 30.f, p.y * 30.f, m.color);
+    effects::burst(field.particles, toPixels(p.x), toPixels(p.y), m.color);
     if (m.hitBy == HitByBubble && m.points > 0 && raisesCombo) {
         ++field.comboCount;
         if (field.catcher.timer > 0)
@@ -133,13 +133,13 @@ void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& fi
     if (m.points > 0) {
         ScorePopup popup;
         popup.value = gained;
-        popup.x = p.x * 30.f;
-        popup.y = p.y * 30.f - 5.f;
+        popup.x = toPixels(p.x);
+        popup.y = toPixels(p.y) - 5.f;
         field.popups.push_back(popup);
     }
 }
 
-void dampBubble(b2Body& body, const GameState& ctx, float fastSpeed, const Catcher& catcher)
+void dampBubble(b2Body& body, const PlayState& ctx, float fastSpeed, const Catcher& catcher)
 {
     const float speed = body.GetLinearVelocity().Length();
     if (speed > fastSpeed)
@@ -154,11 +154,11 @@ void microbeEffects(ParticleSystem& particles, const Microbe& m)
 {
     const b2Vec2 p = m.body->GetPosition();
     if (!m.bursting && !m.dead && m.ambient)
-        effects::idleShimmer(particles, p.x * 30.f, p.y * 30.f, m.color);
+        effects::idleShimmer(particles, toPixels(p.x), toPixels(p.y), m.color);
     if (m.repels && m.bursting && m.blinkCounter == 15)
-        effects::repelRing(particles, p.x * 30.f, p.y * 30.f);
+        effects::repelRing(particles, toPixels(p.x), toPixels(p.y));
     if (m.attracts && m.bursting && m.blinkCounter == 5)
-        effects::attractRing(particles, p.x * 30.f, p.y * 30.f);
+        effects::attractRing(particles, toPixels(p.x), toPixels(p.y));
 }
 
 Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
@@ -168,7 +168,7 @@ Microbe& advanceMicrobe(MicrobePool& pool, std::size_t i)
     if (m.bursting && m.spawnsChildren) {
         const b2Vec2 at = m.body->GetPosition();
         m.spawnsChildren = false;
-        spawnChildren(pool, m.childType, m.childCount, at.x * 30.f, at.y * 30.f);
+        spawnChildren(pool, m.childType, m.childCount, toPixels(at.x), toPixels(at.y));
     }
     Microbe& same = pool.at(i);
     if (same.dead)
@@ -193,15 +193,15 @@ int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
     return bursting;
 }
 
-bool upkeepBubbles(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool upkeepBubbles(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                    std::int32_t& comboCount, const std::function<void(Bubble&)>& own)
 {
     bool went = false;
     for (std::size_t i = 0; i < bubbles.size();) {
         own(bubbles[i]);
         const Bubble& b = bubbles[i];
-        const float x = b.current.x * 30.f;
-        const float y = b.current.y * 30.f;
+        const float x = toPixels(b.current.x);
+        const float y = toPixels(b.current.y);
         if (comboCount > 0 && b.trailOn)
             effects::comboTrail(particles, x, y, comboCount, ctx.comboTrail, b.hitColor);
         if (dropIfGone(ctx, world, particles, bubbles, i, x, y)) {
@@ -220,14 +220,14 @@ void agePopups(std::deque<ScorePopup>& popups)
         p.age();
 }
 
-std::optional<sf::Vector2i> pointerInView(const GameState& ctx, int windowX, int windowY)
+std::optional<sf::Vector2i> pointerInView(const PlayState& ctx, int windowX, int windowY)
 {
     if (ctx.settings.windowWidth <= 0 || ctx.settings.windowHeight <= 0)
         return std::nullopt;
     return windowToView(windowX, windowY, ctx.settings.windowWidth, ctx.settings.windowHeight, ctx.viewport);
 }
 
-void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt)
+void stepWorld(PlayState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt)
 {
     world.Step(dt, ctx.settings.velocityIterations, ctx.settings.positionIterations);
     particles.enabled = ctx.settings.particles;
@@ -237,7 +237,7 @@ void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catche
         --catcher.timer;
 }
 
-bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool dropIfGone(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y)
 {
     Bubble& b = bubbles[i];

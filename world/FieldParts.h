@@ -20,7 +20,7 @@ class View;
 class b2World;
 class b2ContactListener;
 class b2Body;
-struct GameState;
+struct PlayState;
 class MicrobePool;
 class ParticleSystem;
 
@@ -70,11 +70,11 @@ struct HitScoring {
 // burst of particles, the combo (a bubble's hit on a microbe worth points,
 // when the mode lets it count), the "bop", the points and their pop-up.
 // Clears the microbe's hit.
-void scoreHit(GameState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field);
+void scoreHit(PlayState& ctx, Microbe& m, bool raisesCombo, const HitScoring& field);
 
 // The bubble's damping bands: fast above fastSpeed (m/s), none at 25 m/s or
 // less or while the catcher runs, cruising in between.
-void dampBubble(b2Body& body, const GameState& ctx, float fastSpeed, const Catcher& catcher);
+void dampBubble(b2Body& body, const PlayState& ctx, float fastSpeed, const Catcher& catcher);
 
 // A microbe's own particles: the idle shimmer of a live one, the rings of a
 // pushing or pulling burst.
@@ -94,7 +94,7 @@ int stepMicrobes(MicrobePool& pool, ParticleSystem& particles,
 // Every bubble's step: `own` first (what the field itself does with it),
 // then its combo trail while a combo runs and dropIfGone where it is drawn.
 // Answers whether a bubble went; the combo goes with it.
-bool upkeepBubbles(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool upkeepBubbles(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                    std::int32_t& comboCount, const std::function<void(Bubble&)>& own);
 
 // One step of every score pop-up: each drifts up and fades.
@@ -103,7 +103,7 @@ void agePopups(std::deque<ScorePopup>& popups);
 // Bubble i once it is below the field at (x, y) pixels or finished: the
 // splash and "lose.wav" if it still shows, and its body goes. Answers whether
 // it went (bubble i is then the next one).
-bool dropIfGone(GameState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
+bool dropIfGone(PlayState& ctx, b2World& world, ParticleSystem& particles, std::deque<Bubble>& bubbles,
                 std::size_t i, float x, float y);
 
 // The field's view for this step: the logical area moved by the scroll and,
@@ -112,11 +112,11 @@ void placeView(sf::View& view, float scroll, std::int32_t& viewShake, const sf::
 
 // The logical pixel under window pixel (x, y), for the aim and the paddle;
 // nothing while the window's size is not known yet.
-std::optional<sf::Vector2i> pointerInView(const GameState& ctx, int windowX, int windowY);
+std::optional<sf::Vector2i> pointerInView(const PlayState& ctx, int windowX, int windowY);
 
 // What every fixed step of a field or arena begins with: the physics world
 // steps, the particles age, the music goes on and the catcher counts down.
-void stepWorld(GameState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt);
+void stepWorld(PlayState& ctx, b2World& world, ParticleSystem& particles, Catcher& catcher, float dt);
 
 // Destroys every bubble's body and forgets the bubbles.
 void destroyBubbles(b2World& world, std::deque<Bubble>& bubbles);

@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Say.h"
 #include "state/Viewport.h"
@@ -25,22 +25,19 @@ namespace {
 // Above this speed (m/s) the bubble gets the fast damping.
 constexpr float fastSpeed = 45.f;
 
-void defaultPopulate(MicrobePool& pool, GameState& ctx)
-{
-    generateField(pool, ctx.levelSeed);
-}
+// The Infinite mode's rules: a listener that changes nothing.
+FieldListener infiniteRules;
 
-void playBop(GameState& ctx)
+void playBop(PlayState& ctx)
 {
     ctx.soundCues.effect(SoundEffect::Bop, GameField::bopPitch(std::rand()));
 }
 
 }  // namespace
 
-GameField::GameField(GameState& ctx, FieldRules fieldRules) : rules(std::move(fieldRules))
+GameField::GameField(PlayState& ctx, FieldRules fieldRules, FieldListener* listener)
+    : rules(fieldRules), m_listener(listener ? listener : &infiniteRules)
 {
-    if (!rules.populate)
-        rules.populate = defaultPopulate;
     hue = std::rand() % 360;
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     say(rules.constructionLine);
@@ -51,7 +48,7 @@ GameField::GameField(GameState& ctx, FieldRules fieldRules) : rules(std::move(fi
     buildWorld(start);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    populate(ctx);
+    populate(ctx, rules.laysFirstField);
     context = &ctx;
     if (rules.printsDifficultyLine) {
         std::printf("difficulty level = %d # types = %d\n", pool.difficultyLevel(),
@@ -110,10 +107,10 @@ void GameField::buildBounds()
     const float h = static_cast<float>(viewHeight);
     fieldparts::staticBox(*world, -104.f, 0.f, 3.5f, h / 15.f, BodyCategory::Wall, mask::wall);
     fieldparts::staticBox(*world, 104.f + w, 0.f, 3.5f, h / 15.f, BodyCategory::Wall, mask::wall);
-    fieldparts::staticBox(*world, w / 2.f, 95.f, w / 30.f, 1.f / 6.f, BodyCategory::Fence, mask::fence);
+    fieldparts::staticBox(*world, w / 2.f, 95.f, toMetres(w), 1.f / 6.f, BodyCategory::Fence, mask::fence);
     const float ceiling = rules.ceilingAboveView ? -100.f - h : rules.ceilingY;
-    fieldparts::staticBox(*world, w / 2.f, ceiling, w / 30.f, 1.f / 6.f, BodyCategory::Wall, mask::wall);
-    fieldparts::staticBox(*world, w / 2.f, h - 45.f, w / 30.f, 1.f / 6.f, BodyCategory::Fence, mask::fence);
+    fieldparts::staticBox(*world, w / 2.f, ceiling, toMetres(w), 1.f / 6.f, BodyCategory::Wall, mask::wall);
+    fieldparts::staticBox(*world, w / 2.f, h - 45.f, toMetres(w), 1.f / 6.f, BodyCategory::Fence, mask::fence);
 }
 
 void GameField::buildPaddle(const PaddlePose& pose)
@@ -138,7 +135,18 @@ void GameField::buildCatcher()
     fieldparts::buildCatcher(*world, catcher);
 }
 
-void GameField::populate(GameState& ctx)
+void GameField::setListener(FieldListener* listener)
+{
+    m_listener = listener ? listener : &infiniteRules;
+}
+
+void GameField::dropListener(const FieldListener* listener)
+{
+    if (m_listener == listener)
+        m_listener = &infiniteRules;
+}
+
+void GameField::populate(PlayState& ctx, bool lay)
 {
     lastStart.spawns.clear();
     lastStart.paddle = paddlePose();
@@ -148,8 +156,8 @@ void GameField::populate(GameState& ctx)
             pool.addMicrobe(s.type, s.x, s.y, s.impulseX, s.impulseY).ambient = s.ambient;
         layFromSpawns = false;
         nextSpawns.clear();
-    } else {
-        rules.populate(pool, ctx);
+    } else if (lay && !m_listener->populate(pool, ctx)) {
+        generateField(pool, ctx.levelSeed);
     }
     pool.spawnLog = nullptr;
     for (std::size_t i = 0; i < lastStart.spawns.size() && i < pool.size(); ++i)
@@ -188,7 +196,7 @@ float GameField::bopPitch(int r)
     return fieldparts::bopPitch(r);
 }
 
-void GameField::pointerMoved(GameState& ctx, int windowX, int windowY)
+void GameField::pointerMoved(PlayState& ctx, int windowX, int windowY)
 {
     const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
     if (!p)
@@ -205,7 +213,7 @@ void GameField::buttonPressed()
         throwRequested = true;
 }
 
-int GameField::Update(GameState& ctx, double frameSeconds)
+int GameField::Update(PlayState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep && (!tap || tap->allowsStep())) {
@@ -218,9 +226,7 @@ int GameField::Update(GameState& ctx, double frameSeconds)
         }
         fieldparts::snapshot(pool, bubbles);
         scrollPrevious = scrollDrawn = scrollCurrent;
-        if (rules.fixedStep)
-            rules.fixedStep(ctx);
-        else
+        if (!m_listener->playsStep(ctx))
             Logic(ctx, static_cast<float>(timeStep));
         accumulator -= timeStep;
         if (tap)
@@ -239,7 +245,7 @@ int GameField::Update(GameState& ctx, double frameSeconds)
     return 1;
 }
 
-void GameField::Logic(GameState& ctx, float dt)
+void GameField::Logic(PlayState& ctx, float dt)
 {
     fieldparts::stepWorld(ctx, *world, particles, catcher, dt);
     if (banners.comboHold > 0)
@@ -259,7 +265,7 @@ void GameField::Logic(GameState& ctx, float dt)
     upkeepHud(ctx);
 }
 
-void GameField::steerPaddle(GameState& ctx)
+void GameField::steerPaddle(PlayState& ctx)
 {
     const int device = ctx.settings.inputDevice;
     float v = 0.f;
@@ -290,9 +296,9 @@ void GameField::steerPaddle(GameState& ctx)
         return;
     const float px = paddleBody->GetPosition().x;
     if (device == DeviceMouse) {
-        v = (ctx.paddleTarget - 30.f * px) + (ctx.paddleTarget - 512.f) / ctx.settings.sensitivity;
+        v = (ctx.paddleTarget - toPixels(px)) + (ctx.paddleTarget - 512.f) / ctx.settings.sensitivity;
     } else if ((device >= DeviceJoystick1 && device <= DeviceJoystick4) || device == DeviceKeyboard) {
-        v = ctx.paddleTarget / 30.f;
+        v = toMetres(ctx.paddleTarget);
         ctx.paddleTarget *= 0.9f;
     }
     // The walls let the paddle through, so keep it inside the field here.
@@ -307,7 +313,7 @@ void GameField::steerPaddle(GameState& ctx)
     paddleBody->SetLinearVelocity(b2Vec2(v, 0.f));
 }
 
-void GameField::throwBubble(GameState& ctx)
+void GameField::throwBubble(PlayState& ctx)
 {
     if (!throwRequested || bubbleInPlay || throwBlocked)
         return;
@@ -320,7 +326,7 @@ void GameField::throwBubble(GameState& ctx)
     throwRequested = false;
 }
 
-void GameField::upkeepBubbles(GameState& ctx)
+void GameField::upkeepBubbles(PlayState& ctx)
 {
     const float h = static_cast<float>(viewHeight);
     const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
@@ -328,14 +334,13 @@ void GameField::upkeepBubbles(GameState& ctx)
         if (b.touchedPaddle) {
             playBop(ctx);
             b.touchedPaddle = false;
-            if (rules.onPaddleTouch)
-                rules.onPaddleTouch(ctx);
+            m_listener->paddleTouched(ctx);
             if (comboCount > 0) {
                 --comboCount;
                 if (comboCount == 1)
                     comboCount = 0;
                 if (comboCount == 0)
-                    effects::burst(particles, body->GetPosition().x * 30.f, body->GetPosition().y * 30.f,
+                    effects::burst(particles, toPixels(body->GetPosition().x), toPixels(body->GetPosition().y),
                                    b.hitColor);
             }
             if (catcher.timer > 0)
@@ -344,8 +349,8 @@ void GameField::upkeepBubbles(GameState& ctx)
         const b2Vec2 v = body->GetLinearVelocity();
         fieldparts::dampBubble(*body, ctx, fastSpeed, catcher);
         // Above the view the field scrolls up after it.
-        if (b.current.y * 30.f < 10.f) {
-            const float rise = 1.578f * static_cast<float>(timeStep) * v.y * h / 30.f;
+        if (toPixels(b.current.y) < 10.f) {
+            const float rise = toMetres(1.578f * static_cast<float>(timeStep) * v.y * h);
             scrollCurrent += rise;
             scrollDrawn += rise;
         } else {
@@ -362,32 +367,29 @@ void GameField::upkeepPopups()
     fieldparts::agePopups(popups);
 }
 
-void GameField::microbeLoop(GameState& ctx)
+void GameField::microbeLoop(PlayState& ctx)
 {
     burstingCount = fieldparts::stepMicrobes(pool, particles, [&](std::size_t, Microbe& m) { scoreHit(ctx, m); });
 }
 
-void GameField::scoreHit(GameState& ctx, Microbe& m)
+void GameField::scoreHit(PlayState& ctx, Microbe& m)
 {
     const int hitBy = m.hitBy;
-    const bool raisesCombo = !rules.hitRaisesCombo || rules.hitRaisesCombo(m);
+    const bool raisesCombo = m_listener->hitRaisesCombo(m);
     fieldparts::scoreHit(ctx, m, raisesCombo, {particles, popups, comboCount, viewShake, catcher});
-    if (rules.onHit)
-        rules.onHit(ctx, m, hitBy);
+    m_listener->hitScored(ctx, m, hitBy);
 }
 
-bool GameField::clearedAndQuiet(const GameState& ctx) const
+bool GameField::clearedAndQuiet(const PlayState& ctx) const
 {
     const bool quiet = burstingCount == 0 || (ctx.difficulty == Hard && burstingCount == 1);
     return quiet && ctx.remainingFraction <= clearThreshold(ctx.difficulty);
 }
 
-void GameField::roundEnd(GameState& ctx)
+void GameField::roundEnd(PlayState& ctx)
 {
-    if (rules.roundEnd) {
-        rules.roundEnd(ctx);
+    if (m_listener->endsRound(ctx))
         return;
-    }
     if (ctx.remainingFraction <= clearThreshold(ctx.difficulty)) {
         for (Bubble& b : bubbles) {
             if (b.finished)
@@ -399,7 +401,7 @@ void GameField::roundEnd(GameState& ctx)
             b.trailOn = false;
             if (bubbleInPlay) {
                 spiralOn = true;
-                effects::burst(particles, lastBubbleX * 30.f, lastBubbleY * 30.f, sf::Color(248, 207, 103, 255));
+                effects::burst(particles, toPixels(lastBubbleX), toPixels(lastBubbleY), sf::Color(248, 207, 103, 255));
             }
         }
         throwBlocked = true;
@@ -421,27 +423,26 @@ void GameField::roundEnd(GameState& ctx)
         finishRound(ctx);
 }
 
-void GameField::celebrate(GameState&)
+void GameField::celebrate(PlayState&)
 {
     if (spiralAngle >= 210.f || !spiralOn)
         return;
     spiralAngle += 5.f;
     const float radius = spiralAngle + 1.f;
-    const float cx = lastBubbleX * 30.f;
-    const float cy = lastBubbleY * 30.f;
+    const float cx = toPixels(lastBubbleX);
+    const float cy = toPixels(lastBubbleY);
     for (float degrees : {spiralAngle + static_cast<float>(hue), 180.f + spiralAngle + static_cast<float>(hue)}) {
         const float a = degrees * 3.14159265f / 180.f;
         effects::celebrationSparks(particles, cx + radius * gamemath::cos(a), cy + radius * gamemath::sin(a), a);
     }
 }
 
-void GameField::finishRound(GameState& ctx)
+void GameField::finishRound(PlayState& ctx)
 {
     scoreAtRoundOver = ctx.score;
     throwsAtRoundOver = ctx.throwCount;
     ++roundsOver;
-    if (rules.beforeRoundOver)
-        rules.beforeRoundOver(ctx);
+    m_listener->beforeRoundOver(ctx);
     say("Level over\n");
     resetPending = true;
     ctx.levelSeed += 1;
@@ -456,8 +457,7 @@ void GameField::finishRound(GameState& ctx)
     ctx.requestedPage = PageRoundOver;
     if (rules.menuTuneOnRoundOver)
         ctx.soundCues.menuTune();
-    if (rules.onRoundOver)
-        rules.onRoundOver(ctx);
+    m_listener->roundOver(ctx);
 }
 
 void GameField::destroyBubbles()
@@ -466,13 +466,13 @@ void GameField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void GameField::measureClear(const GameState& ctx)
+void GameField::measureClear(const PlayState& ctx)
 {
     banners.clearThreshold = clearThreshold(ctx.difficulty);
     banners.cleared = ctx.remainingFraction <= banners.clearThreshold;
 }
 
-void GameField::upkeepHud(GameState& ctx)
+void GameField::upkeepHud(PlayState& ctx)
 {
     measureClear(ctx);
     auto slide = [](float& offset) { offset *= offset < -90.f ? 0.9302325f : 0.97087383f; };
@@ -494,7 +494,7 @@ void GameField::upkeepHud(GameState& ctx)
         ctx.aimPulse = ctx.aimPulse >= 19 ? 0 : ctx.aimPulse + 1;
 }
 
-void GameField::Reset(GameState& ctx)
+void GameField::Reset(PlayState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;

@@ -16,7 +16,7 @@
 #include "world/MicrobePool.h"
 #include "world/Particles.h"
 
-struct GameState;
+struct PlayState;
 class b2World;
 class b2Body;
 
@@ -29,41 +29,54 @@ struct HeldInput {
     bool control = false;
 };
 
-// What a mode changes about the field. Every hook is optional; an empty one
-// keeps the Infinite mode's rule.
+// What a mode changes about the field, read once when the field is built.
 struct FieldRules {
-    // Fills the empty pool with the round's microbes; by default the field of
-    // the context's level seed.
-    std::function<void(MicrobePool&, GameState&)> populate;
-    // Whether a bubble hit on a microbe worth points raises the combo.
-    std::function<bool(const Microbe&)> hitRaisesCombo;
-    // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
-    std::function<void(GameState&, const Microbe&, int hitBy)> onHit;
-    // Told when the bubble touches the paddle.
-    std::function<void(GameState&)> onPaddleTouch;
-    // Replaces the cleared-field celebration and the end of the round.
-    std::function<void(GameState&)> roundEnd;
-    // Runs one fixed step in place of Logic with the normal step length.
-    std::function<void(GameState&)> fixedStep;
-    // Told once a won round's celebration is over: before "Level over" is
-    // written, and after the field-over steps.
-    std::function<void(GameState&)> beforeRoundOver;
-    std::function<void(GameState&)> onRoundOver;
-    // Whether the end of a round starts the menu tune.
-    bool menuTuneOnRoundOver = true;
-
     // What the constructor reports.
     const char* constructionLine = "constructing screen 1\n";
     bool printsDifficultyLine = true;
+    // Whether the constructor lays a first field; a mode that lays its own
+    // with its first Reset keeps the pool empty until then.
+    bool laysFirstField = true;
     // The far ceiling's height in pixels, unless it lies one view above the field.
     float ceilingY = 0.f;
     bool ceilingAboveView = true;
     // Whether winning fades the game music out while the celebration runs.
     bool fadeOutOnWin = true;
+    // Whether the end of a round starts the menu tune.
+    bool menuTuneOnRoundOver = true;
     // What Reset leaves alone.
     bool resetKeepsThrowCount = false;
     bool resetKeepsCatcher = false;
     bool resetKeepsComboBanner = false;
+};
+
+// What a mode is told while the field plays, and where it takes a step of the
+// round over. Every call does nothing by default, which keeps the Infinite
+// mode's rule; a mode overrides the ones it changes and hands itself to the
+// field (GameField::setListener).
+class FieldListener {
+public:
+    virtual ~FieldListener() = default;
+
+    // Fills the empty pool with the round's microbes and answers true; false
+    // leaves it to the field, which lays the context's level seed.
+    virtual bool populate(MicrobePool&, PlayState&) { return false; }
+    // Whether a bubble hit on a microbe worth points raises the combo.
+    virtual bool hitRaisesCombo(const Microbe&) { return true; }
+    // Told after a hit has been scored (hitBy: 1 the bubble, 2 a burst).
+    virtual void hitScored(PlayState&, const Microbe&, int /*hitBy*/) {}
+    // Told when the bubble touches the paddle.
+    virtual void paddleTouched(PlayState&) {}
+    // Answers true where the mode ended the round itself, in place of the
+    // cleared-field celebration and the end of the round.
+    virtual bool endsRound(PlayState&) { return false; }
+    // Answers true where the mode ran one fixed step itself, in place of
+    // Logic with the normal step length.
+    virtual bool playsStep(PlayState&) { return false; }
+    // Told once a won round's celebration is over: before "Level over" is
+    // written, and after the field-over steps.
+    virtual void beforeRoundOver(PlayState&) {}
+    virtual void roundOver(PlayState&) {}
 };
 
 // The banners over the field, kept by the field step by step so that the
@@ -86,8 +99,8 @@ class GameField;
 class StepTap {
 public:
     virtual ~StepTap() = default;
-    virtual void beforeStep(GameField&, GameState&) {}
-    virtual void afterStep(GameField&, GameState&) {}
+    virtual void beforeStep(GameField&, PlayState&) {}
+    virtual void afterStep(GameField&, PlayState&) {}
     // The player started the field afresh between steps (the tutorial's click).
     virtual void dismissed() {}
     // Whether the next fixed step may run (a replay stops at its last step).
@@ -114,20 +127,23 @@ struct RoundStart {
 
 class GameField {
 public:
-    GameField(GameState& ctx, FieldRules rules = {});
+    // The listener, when given, lays the first field (and any later one
+    // until another takes its place); it must outlive the field or be
+    // replaced before it goes.
+    explicit GameField(PlayState& ctx, FieldRules rules = {}, FieldListener* listener = nullptr);
     ~GameField();
     GameField(const GameField&) = delete;
     GameField& operator=(const GameField&) = delete;
 
     // Runs as many fixed steps as the frame time owes, then interpolates.
-    int Update(GameState& ctx, double frameSeconds);
+    int Update(PlayState& ctx, double frameSeconds);
     // One fixed step of the whole field.
-    void Logic(GameState& ctx, float dt);
+    void Logic(PlayState& ctx, float dt);
     // A fresh round in the same world: new field, counters back to the start.
-    void Reset(GameState& ctx);
+    void Reset(PlayState& ctx);
 
     // Pointer and buttons, from the window's events (mouse device).
-    void pointerMoved(GameState& ctx, int windowX, int windowY);
+    void pointerMoved(PlayState& ctx, int windowX, int windowY);
     void buttonPressed();
     void buttonReleased() { buttonHeld = false; }
 
@@ -140,7 +156,7 @@ public:
     // The bubble pitch rule: 1.3, or 1.8 when rand() gave 1.
     static float bopPitch(int r);
     // Whether the field is cleared and nothing that matters still bursts.
-    bool clearedAndQuiet(const GameState& ctx) const;
+    bool clearedAndQuiet(const PlayState& ctx) const;
 
     b2World& physics() { return *world; }
     b2Body* paddle() const { return paddleBody; }
@@ -158,8 +174,13 @@ public:
     std::int32_t throwsAtRoundOver = 0;
     std::uint32_t roundsOver = 0;
 
-    GameState* context = nullptr;
-    FieldRules rules;
+    // The mode that listens from now on; nullptr: the Infinite mode's rules.
+    void setListener(FieldListener* listener);
+    // A mode going away: the Infinite mode's rules again, if it was listening.
+    void dropListener(const FieldListener* listener);
+
+    PlayState* context = nullptr;
+    const FieldRules rules;
     HeldInput held;
 
     sf::View fieldView;
@@ -205,23 +226,26 @@ public:
     float displayFactor = 1.f;
 
 private:
+    FieldListener* m_listener;
+
     void buildWorld(const PaddlePose& paddle);
     void buildBounds();
     void buildPaddle(const PaddlePose& pose);
     void buildCatcher();
-    void populate(GameState& ctx);
+    // lay false: the pool stays empty (a mode that lays its first field itself).
+    void populate(PlayState& ctx, bool lay = true);
 
-    void steerPaddle(GameState& ctx);
-    void throwBubble(GameState& ctx);
-    void upkeepBubbles(GameState& ctx);
+    void steerPaddle(PlayState& ctx);
+    void throwBubble(PlayState& ctx);
+    void upkeepBubbles(PlayState& ctx);
     void upkeepPopups();
-    void microbeLoop(GameState& ctx);
-    void scoreHit(GameState& ctx, Microbe& m);
-    void roundEnd(GameState& ctx);
-    void celebrate(GameState& ctx);
-    void finishRound(GameState& ctx);
-    void upkeepHud(GameState& ctx);
-    void measureClear(const GameState& ctx);
+    void microbeLoop(PlayState& ctx);
+    void scoreHit(PlayState& ctx, Microbe& m);
+    void roundEnd(PlayState& ctx);
+    void celebrate(PlayState& ctx);
+    void finishRound(PlayState& ctx);
+    void upkeepHud(PlayState& ctx);
+    void measureClear(const PlayState& ctx);
     void destroyBubbles();
 
     RoundStart lastStart;

@@ -1,11 +1,11 @@
 #include "world/Recorder.h"
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 
 namespace replay {
 
-StepInput inputOf(const GameField& field, const GameState& ctx)
+StepInput inputOf(const GameField& field, const PlayState& ctx)
 {
     StepInput in;
     in.aimX = field.aimX;
@@ -24,7 +24,7 @@ StepInput inputOf(const GameField& field, const GameState& ctx)
     return in;
 }
 
-void applyInput(const StepInput& in, GameField& field, GameState& ctx)
+void applyInput(const StepInput& in, GameField& field, PlayState& ctx)
 {
     field.aimX = in.aimX;
     field.aimY = in.aimY;
@@ -43,7 +43,7 @@ void applyInput(const StepInput& in, GameField& field, GameState& ctx)
 
 // ---- recording -------------------------------------------------------------
 
-void RoundRecorder::beginLevel(const GameField& field, const GameState& ctx, const TutorialStart& tutorial,
+void RoundRecorder::beginLevel(const GameField& field, const PlayState& ctx, const TutorialStart& tutorial,
                                bool measurePending)
 {
     m_active = field.stepCount == 0;
@@ -70,7 +70,7 @@ void RoundRecorder::beginLevel(const GameField& field, const GameState& ctx, con
     m_insideStep = false;
 }
 
-void RoundRecorder::beforeStep(GameField& field, GameState& ctx)
+void RoundRecorder::beforeStep(GameField& field, PlayState& ctx)
 {
     if (!m_active)
         return;
@@ -90,7 +90,7 @@ void RoundRecorder::beforeStep(GameField& field, GameState& ctx)
     m_insideStep = true;
 }
 
-void RoundRecorder::afterStep(GameField& field, GameState& ctx)
+void RoundRecorder::afterStep(GameField& field, PlayState& ctx)
 {
     if (!m_active)
         return;
@@ -123,7 +123,7 @@ void RoundRecorder::measured(std::uint64_t dirty, std::uint64_t total)
 
 // ---- playing back ----------------------------------------------------------
 
-void LevelPlayback::beforeStep(GameField& field, GameState& ctx)
+void LevelPlayback::beforeStep(GameField& field, PlayState& ctx)
 {
     if (done())
         return;
@@ -137,7 +137,7 @@ void LevelPlayback::beforeStep(GameField& field, GameState& ctx)
     applyInput(in, field, ctx);
 }
 
-void LevelPlayback::afterStep(GameField& field, GameState& ctx)
+void LevelPlayback::afterStep(GameField& field, PlayState& ctx)
 {
     if (done())
         return;

@@ -12,15 +12,15 @@
 namespace replay {
 
 // What a step takes from outside the field, as it stands now.
-StepInput inputOf(const GameField& field, const GameState& ctx);
+StepInput inputOf(const GameField& field, const PlayState& ctx);
 // Puts a recorded step's input where the step reads it.
-void applyInput(const StepInput& input, GameField& field, GameState& ctx);
+void applyInput(const StepInput& input, GameField& field, PlayState& ctx);
 
 class RoundRecorder : public StepTap {
 public:
     // Starts a new level from the field as it stands: it must not have
     // stepped since it was laid.
-    void beginLevel(const GameField& field, const GameState& ctx, const TutorialStart& tutorial,
+    void beginLevel(const GameField& field, const PlayState& ctx, const TutorialStart& tutorial,
                     bool measurePending);
     // Forgets everything recorded (a course starts over).
     void clear() { recording.levels.clear(); m_active = false; }
@@ -28,8 +28,8 @@ public:
     void stop() { m_active = false; }
     bool active() const { return m_active; }
 
-    void beforeStep(GameField& field, GameState& ctx) override;
-    void afterStep(GameField& field, GameState& ctx) override;
+    void beforeStep(GameField& field, PlayState& ctx) override;
+    void afterStep(GameField& field, PlayState& ctx) override;
     void dismissed() override { m_dismissPending = true; }
     // A measurement of clean mode's dirt layer; those inside a step decide the wave.
     void measured(std::uint64_t dirty, std::uint64_t total) override;
@@ -52,8 +52,8 @@ class LevelPlayback : public StepTap {
 public:
     explicit LevelPlayback(const LevelRecording& level) : m_level(level) {}
 
-    void beforeStep(GameField& field, GameState& ctx) override;
-    void afterStep(GameField& field, GameState& ctx) override;
+    void beforeStep(GameField& field, PlayState& ctx) override;
+    void afterStep(GameField& field, PlayState& ctx) override;
     bool allowsStep() const override { return !done() && !(m_holdLast && m_step + 1 == m_level.steps.size()); }
     // Keeps the last step waiting until releaseLast(): a watched round ends on
     // the last picture its player saw, not on the step that ends the round.
@@ -71,7 +71,7 @@ public:
     const std::vector<std::uint64_t>& computedHashes() const { return m_computed; }
 
     // The tutorial's "Click to continue." click, which only the mode knows how to make.
-    std::function<void(GameState&)> dismiss;
+    std::function<void(PlayState&)> dismiss;
 
 private:
     void diverge() { if (!m_diverged) m_diverged = m_step; }

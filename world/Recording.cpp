@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 
 namespace replay {
 
@@ -461,7 +461,7 @@ std::int64_t Recording::score() const
     return total;
 }
 
-std::uint64_t stateHash(const GameField& field, const GameState& ctx)
+std::uint64_t stateHash(const GameField& field, const PlayState& ctx)
 {
     Fnv f;
     auto motion = [&f](const b2Body* body) {

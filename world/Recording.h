@@ -109,7 +109,7 @@ struct Recording {
 // The field's deciding state in 64 bits: every microbe's and bubble's motion,
 // hit points and burst state, the paddle, score, combo, counters and the
 // game's random source.
-std::uint64_t stateHash(const GameField& field, const GameState& ctx);
+std::uint64_t stateHash(const GameField& field, const PlayState& ctx);
 
 // The file's bytes: magic, format version, game version, the recording, and a
 // checksum over all of it.

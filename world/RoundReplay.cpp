@@ -1,6 +1,6 @@
 #include "world/RoundReplay.h"
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "world/SafeFile.h"
 #include "state/Globals.h"
 #include "state/ScreenNumber.h"
@@ -24,7 +24,7 @@ bool measurePendingOf(const CleanMode* clean)
     return clean ? clean->measurePending : true;
 }
 
-void layLevelStart(GameField& field, GameState& ctx, const LevelRecording& level, ModeParts parts)
+void layLevelStart(GameField& field, PlayState& ctx, const LevelRecording& level, ModeParts parts)
 {
     ctx.difficulty = level.difficulty;
     ctx.levelSeed = level.levelSeed;
@@ -53,7 +53,7 @@ void layLevelStart(GameField& field, GameState& ctx, const LevelRecording& level
 void connect(LevelPlayback& playback, ModeParts parts)
 {
     if (Tutorial* t = parts.tutorial)
-        playback.dismiss = [t](GameState& ctx) { t->dismiss(ctx); };
+        playback.dismiss = [t](PlayState& ctx) { t->dismiss(ctx); };
 }
 
 namespace {
@@ -62,15 +62,15 @@ FieldRules rulesFor(int mode)
 {
     if (mode == ScreenClean)
         return cleanFieldRules();
-    FieldRules rules;
     if (mode == ScreenCourse)
-        CourseMode::prepareConstruction(rules);
-    return rules;
+        return CourseMode::fieldRules();
+    return {};
 }
 
 }  // namespace
 
-ModeField::ModeField(GameState& ctx, int mode) : m_field(std::make_unique<GameField>(ctx, rulesFor(mode)))
+ModeField::ModeField(PlayState& ctx, int mode)
+    : m_field(std::make_unique<GameField>(ctx, rulesFor(mode), mode == ScreenClean ? &cleanWaves() : nullptr))
 {
     if (mode == ScreenTutorial)
         m_tutorial = std::make_unique<Tutorial>(*m_field);
@@ -91,7 +91,7 @@ ModeField::ModeField(GameState& ctx, int mode) : m_field(std::make_unique<GameFi
 
 ModeField::~ModeField() = default;
 
-void ModeField::resetRound(GameState& ctx)
+void ModeField::resetRound(PlayState& ctx)
 {
     if (m_tutorial)
         m_tutorial->Reset(ctx);
@@ -103,7 +103,7 @@ void ModeField::resetRound(GameState& ctx)
         m_field->Reset(ctx);
 }
 
-std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const GameState& ctx,
+std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const PlayState& ctx,
                              std::uint32_t roundsOverAtStart)
 {
     return level.finished && field.roundsOver != roundsOverAtStart ? field.scoreAtRoundOver : ctx.score;
@@ -125,7 +125,7 @@ namespace {
 // hashes it computed.
 bool verifyLevel(const LevelRecording& level, int mode, Verdict& verdict)
 {
-    GameState ctx;
+    PlayState ctx;
     // The replay must never write the player's settings.
     ctx.settings.tutorialPlayed = 1;
     ModeField mode_field(ctx, mode);

@@ -12,7 +12,7 @@
 
 #include "world/Recorder.h"
 
-struct GameState;
+struct PlayState;
 class GameField;
 class Tutorial;
 class CleanMode;
@@ -32,19 +32,19 @@ bool measurePendingOf(const CleanMode* clean);
 
 // Lays the level's start on the field: the same microbes, paddle, counters,
 // mode state and random source as when the level began.
-void layLevelStart(GameField& field, GameState& ctx, const LevelRecording& level, ModeParts parts);
+void layLevelStart(GameField& field, PlayState& ctx, const LevelRecording& level, ModeParts parts);
 // Lets the playback make the tutorial's clicks.
 void connect(LevelPlayback& playback, ModeParts parts);
 
 // A field of one mode, built without a window, for replaying.
 class ModeField {
 public:
-    ModeField(GameState& ctx, int mode);
+    ModeField(PlayState& ctx, int mode);
     ~ModeField();
 
     GameField& field() { return *m_field; }
     // A new round as the mode's screen lays it.
-    void resetRound(GameState& ctx);
+    void resetRound(PlayState& ctx);
     ModeParts parts() const { return {m_tutorial.get(), m_clean.get()}; }
     // Clean mode's measurements come from this playback while it is set.
     void measureFrom(LevelPlayback* playback) { m_playback = playback; }
@@ -66,7 +66,7 @@ void keepRecording(const Recording& recording, const std::string& directoryPrefi
 // ended (before a mode's round-over steps put the counter back), otherwise the
 // score as it stands. roundsOverAtStart is the field's count when the level
 // was laid.
-std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const GameState& ctx,
+std::int32_t playedBackScore(const LevelRecording& level, const GameField& field, const PlayState& ctx,
                              std::uint32_t roundsOverAtStart);
 // Whether a level played back to its last step ended as recorded: every hash
 // matched, and the score and the round's end are the recorded ones. On a

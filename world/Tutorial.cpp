@@ -3,39 +3,48 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/Settings.h"
 #include "state/ScreenNumber.h"
 #include "world/GameField.h"
 #include "world/MicrobeTypes.h"
 
-namespace {
-
-// Every practice field is the same field: seed 2, 15 to 25 microbes.
-void practiceField(MicrobePool& pool, GameState&)
-{
-    generateField(pool, 2u, 10);
-}
-
-}  // namespace
-
 Tutorial::Tutorial(GameField& field) : m_field(field)
 {
-    FieldRules& rules = field.rules;
-    rules.populate = practiceField;
-    rules.hitRaisesCombo = [this](const Microbe& m) { return tutorialStep == 3 && m.type <= 999; };
-    rules.onHit = [this](GameState& ctx, const Microbe& m, int hitBy) { onHit(ctx, m, hitBy); };
-    rules.onPaddleTouch = [this](GameState& ctx) {
-        if (tutorialStep == 2)
-            advance(ctx, 2);
-    };
-    rules.roundEnd = [this](GameState& ctx) { roundEnd(ctx); };
-    rules.fixedStep = [this](GameState& ctx) { fixedStep(ctx); };
+    field.setListener(this);
     m_field.comboCount = 0;
 }
 
-void Tutorial::Reset(GameState& ctx)
+Tutorial::~Tutorial()
+{
+    m_field.dropListener(this);
+}
+
+bool Tutorial::populate(MicrobePool& pool, PlayState&)
+{
+    generateField(pool, 2u, 10);
+    return true;
+}
+
+bool Tutorial::hitRaisesCombo(const Microbe& m)
+{
+    return tutorialStep == 3 && m.type <= 999;
+}
+
+void Tutorial::paddleTouched(PlayState& ctx)
+{
+    if (tutorialStep == 2)
+        advance(ctx, 2);
+}
+
+bool Tutorial::playsStep(PlayState& ctx)
+{
+    fixedStep(ctx);
+    return true;
+}
+
+void Tutorial::Reset(PlayState& ctx)
 {
     endCountdown = 300;
     if (restartTutorial) {
@@ -50,7 +59,7 @@ void Tutorial::Reset(GameState& ctx)
     m_field.Reset(ctx);
 }
 
-void Tutorial::advance(GameState& ctx, int from)
+void Tutorial::advance(PlayState& ctx, int from)
 {
     stepsDone |= stepBits[from];
     tutorialStep = from + 1;
@@ -61,7 +70,7 @@ void Tutorial::advance(GameState& ctx, int from)
     }
 }
 
-void Tutorial::onHit(GameState& ctx, const Microbe& m, int hitBy)
+void Tutorial::hitScored(PlayState& ctx, const Microbe& m, int hitBy)
 {
     if (tutorialStep == 0 && hitBy == HitByBubble && m.points > 0)
         advance(ctx, 0);
@@ -71,7 +80,7 @@ void Tutorial::onHit(GameState& ctx, const Microbe& m, int hitBy)
         advance(ctx, 3);
 }
 
-void Tutorial::fixedStep(GameState& ctx)
+void Tutorial::fixedStep(PlayState& ctx)
 {
     if (toastShowing)
         return;  // frozen until the player clicks
@@ -96,7 +105,7 @@ void Tutorial::fixedStep(GameState& ctx)
     slowStep = normalStep;
 }
 
-void Tutorial::dismiss(GameState& ctx)
+void Tutorial::dismiss(PlayState& ctx)
 {
     if (!toastShowing)
         return;
@@ -107,7 +116,13 @@ void Tutorial::dismiss(GameState& ctx)
     Reset(ctx);
 }
 
-void Tutorial::roundEnd(GameState& ctx)
+bool Tutorial::endsRound(PlayState& ctx)
+{
+    roundEnd(ctx);
+    return true;
+}
+
+void Tutorial::roundEnd(PlayState& ctx)
 {
     if (m_field.clearedAndQuiet(ctx) && !resetPending && endCountdown == 300) {
         // A cleared practice field is simply laid out again; the step stays.
@@ -127,7 +142,7 @@ void Tutorial::roundEnd(GameState& ctx)
         finish(ctx);
 }
 
-void Tutorial::finish(GameState& ctx)
+void Tutorial::finish(PlayState& ctx)
 {
     std::fputs("Level over\n", stdout);
     std::fflush(stdout);

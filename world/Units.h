@@ -5,6 +5,17 @@
 constexpr float pixelsPerMetre = 30.f;
 constexpr float metresPerPixel = 0.033333335f;
 
+// A length or a coordinate from the world to the view, and back. toMetres
+// divides, which is not the same float as multiplying by metresPerPixel.
+constexpr float toPixels(float metres)
+{
+    return metres * pixelsPerMetre;
+}
+constexpr float toMetres(float pixels)
+{
+    return pixels / pixelsPerMetre;
+}
+
 // A body's kind, told by the category bits of its fixtures.
 struct BodyCategory {
     enum : unsigned short {

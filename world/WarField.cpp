@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "world/PlayState.h"
 #include "state/Globals.h"
 #include "state/RequestedPage.h"
 #include "state/Say.h"
@@ -80,7 +80,7 @@ float bopPitch()
 
 }  // namespace
 
-WarField::WarField(GameState& ctx)
+WarField::WarField(PlayState& ctx)
 {
     fieldView.reset(sf::FloatRect(0.f, 0.f, static_cast<float>(viewWidth), static_cast<float>(viewHeight)));
     world = fieldparts::makeWorld(listener);
@@ -107,9 +107,9 @@ void WarField::buildArena()
     wall(-104.f, 0.f, 3.5f, h / 15.f);
     wall(104.f + w, 0.f, 3.5f, h / 15.f);
     // Thick top and bottom bars close the arena; their faces lie at 95 and 723 px.
-    wall(w / 2.f, -5.f, w / 30.f, 3.3333333f);
-    wall(w / 2.f, -100.f - h, w / 30.f, 1.f / 6.f);
-    wall(w / 2.f, h + 55.f, w / 30.f, 3.3333333f);
+    wall(w / 2.f, -5.f, toMetres(w), 3.3333333f);
+    wall(w / 2.f, -100.f - h, toMetres(w), 1.f / 6.f);
+    wall(w / 2.f, h + 55.f, toMetres(w), 3.3333333f);
 }
 
 void WarField::buildWarBodies()
@@ -118,7 +118,7 @@ void WarField::buildWarBodies()
     const float h = static_cast<float>(viewHeight);
     for (int s = 0; s < seatCount; ++s) {
         // The paddles start together near the bottom and fly to their corners.
-        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, 0.032133333f * h * 30.f, 0.7f),
+        warBodies[static_cast<std::size_t>(s)] = {false, heavyCircle(*world, w / 2.f, toPixels(0.032133333f * h), 0.7f),
                                                   21.f};
     }
     for (int e = 0; e < 4; ++e)
@@ -152,7 +152,7 @@ std::array<sf::Vector2f, WarField::microbesPerSeat> WarField::clusterPoints(int 
     return points;
 }
 
-void WarField::populate(GameState& ctx)
+void WarField::populate(PlayState& ctx)
 {
     for (int s = 0; s < seatCount; ++s)
         for (const sf::Vector2f& p : clusterPoints(s))
@@ -164,7 +164,7 @@ void WarField::populate(GameState& ctx)
         ctx.warCounts[static_cast<std::size_t>(s)] = microbesPerSeat;
 }
 
-void WarField::Reset(GameState& ctx)
+void WarField::Reset(PlayState& ctx)
 {
     say("Reset!\n");
     ctx.restartRequested = false;
@@ -191,7 +191,7 @@ void WarField::Reset(GameState& ctx)
     populate(ctx);
 }
 
-void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
+void WarField::pointerMoved(const PlayState& ctx, int windowX, int windowY)
 {
     const std::optional<sf::Vector2i> p = fieldparts::pointerInView(ctx, windowX, windowY);
     if (!p)
@@ -200,7 +200,7 @@ void WarField::pointerMoved(const GameState& ctx, int windowX, int windowY)
     pointerY = p->y;
 }
 
-int WarField::Update(GameState& ctx, double frameSeconds)
+int WarField::Update(PlayState& ctx, double frameSeconds)
 {
     accumulator += frameSeconds;
     while (accumulator >= timeStep) {
@@ -219,7 +219,7 @@ int WarField::Update(GameState& ctx, double frameSeconds)
     return 1;
 }
 
-int WarField::Logic(GameState& ctx, float dt)
+int WarField::Logic(PlayState& ctx, float dt)
 {
     startSequence();
     networkPhase(ctx);
@@ -256,7 +256,7 @@ void WarField::startSequence()
         bannerSlide = -1024.f;
 }
 
-void WarField::launch(GameState& ctx)
+void WarField::launch(PlayState& ctx)
 {
     if (countdownStage != 0 || bannerFade != 1 || bubbleInPlay)
         return;
@@ -268,7 +268,7 @@ void WarField::launch(GameState& ctx)
     bubbleInPlay = true;
 }
 
-void WarField::aim(GameState& ctx)
+void WarField::aim(PlayState& ctx)
 {
     watchBubble();
     for (int s = 0; s < seatCount; ++s)
@@ -276,7 +276,7 @@ void WarField::aim(GameState& ctx)
             aimSeat(ctx, s);
 }
 
-void WarField::aimSeat(GameState& ctx, int s)
+void WarField::aimSeat(PlayState& ctx, int s)
 {
     Seat& seat = seatsOf(ctx)[static_cast<std::size_t>(s)];
     // The lower seats look up the field, so a turn goes the other way for them.
@@ -319,7 +319,7 @@ void WarField::watchBubble()
     }
     const b2Vec2 p = bubbles.front().body->GetPosition();
     const auto ring = static_cast<int>(m_bubbleSeen.size());
-    const sf::Vector2f now(30.f * p.x, 30.f * p.y);
+    const sf::Vector2f now(toPixels(p.x), toPixels(p.y));
     if (m_bubbleSeenCount >= 2) {
         // A bounce: the flight turned since the last step, and the computer
         // reads the new flight afresh.
@@ -384,7 +384,7 @@ void WarField::aimComputer(Seat& seat, int s)
     seat.aimY = static_cast<int>(std::lround(cornerY[s] + computerAimReach * gamemath::sin(a)));
 }
 
-std::array<Seat, 4>& WarField::seatsOf(GameState& ctx)
+std::array<Seat, 4>& WarField::seatsOf(PlayState& ctx)
 {
     return ctx.seats;
 }
@@ -398,7 +398,7 @@ sf::Vector2f WarField::paddleTarget(const Seat& seat, int s)
             cy + 0.1953125f * static_cast<float>(viewHeight) * gamemath::sin(phi)};
 }
 
-void WarField::drivePaddles(GameState& ctx)
+void WarField::drivePaddles(PlayState& ctx)
 {
     // Eliminated seats keep driving towards their last aim point.
     for (int s = 0; s < seatCount; ++s) {
@@ -408,14 +408,14 @@ void WarField::drivePaddles(GameState& ctx)
         const sf::Vector2f target = paddleTarget(seatsOf(ctx)[static_cast<std::size_t>(s)], s);
         const b2Vec2 p = body->GetPosition();
         // Pixels of gap become metres per second: the gap closes in 1/20 s.
-        const b2Vec2 v((target.x - 30.f * p.x) * 0.6666667f, (target.y - 30.f * p.y) * 0.6666667f);
+        const b2Vec2 v((target.x - toPixels(p.x)) * 0.6666667f, (target.y - toPixels(p.y)) * 0.6666667f);
         body->SetLinearVelocity(v);
         if (v.x != 0.f || v.y != 0.f)
             body->SetAwake(true);
     }
 }
 
-void WarField::upkeepBubbles(GameState& ctx)
+void WarField::upkeepBubbles(PlayState& ctx)
 {
     const bool went = fieldparts::upkeepBubbles(ctx, *world, particles, bubbles, comboCount, [&](Bubble& b) {
         b2Body* body = b.body;
@@ -478,7 +478,7 @@ void WarField::upkeepPopups()
         popups.pop_front();
 }
 
-void WarField::microbeLoop(GameState& ctx)
+void WarField::microbeLoop(PlayState& ctx)
 {
     fieldparts::stepMicrobes(pool, particles, [&](std::size_t i, Microbe& m) {
         if (takeHit(ctx, i, m))
@@ -486,12 +486,12 @@ void WarField::microbeLoop(GameState& ctx)
     });
 }
 
-void WarField::scoreHit(GameState& ctx, Microbe& m)
+void WarField::scoreHit(PlayState& ctx, Microbe& m)
 {
     fieldparts::scoreHit(ctx, m, true, {particles, popups, comboCount, viewShake, catcher});
 }
 
-void WarField::countAndEnd(GameState& ctx)
+void WarField::countAndEnd(PlayState& ctx)
 {
     ctx.warCounts.fill(0);
     for (const Microbe& m : pool.microbes)
@@ -521,7 +521,7 @@ void WarField::countAndEnd(GameState& ctx)
         finishRound(ctx);
 }
 
-void WarField::roundDecided(GameState& ctx)
+void WarField::roundDecided(PlayState& ctx)
 {
     GameState::WarResult& result = ctx.warResult;
     result.decided = true;
@@ -541,12 +541,12 @@ void WarField::roundDecided(GameState& ctx)
         result.winner = -1;
 }
 
-std::string WarField::seatName(const GameState&, int seat) const
+std::string WarField::seatName(const PlayState&, int seat) const
 {
     return "Player " + std::to_string(seat + 1);
 }
 
-void WarField::finishRound(GameState& ctx)
+void WarField::finishRound(PlayState& ctx)
 {
     say("Level over\n");
     resetPending = true;
@@ -572,7 +572,7 @@ void WarField::destroyBubbles()
     bubbleInPlay = false;
 }
 
-void WarField::upkeepView(const GameState& ctx)
+void WarField::upkeepView(const PlayState& ctx)
 {
     fieldparts::placeView(fieldView, scroll, viewShake, ctx.viewport);
 }

@@ -18,7 +18,7 @@
 #include "world/Particles.h"
 #include "world/Random.h"
 
-struct GameState;
+struct PlayState;
 struct Seat;
 class b2World;
 class b2Body;
@@ -43,17 +43,17 @@ public:
     static constexpr int firstBumper = 4;
     static constexpr int microbesPerSeat = 8;
 
-    explicit WarField(GameState& ctx);
+    explicit WarField(PlayState& ctx);
     virtual ~WarField();
     WarField(const WarField&) = delete;
     WarField& operator=(const WarField&) = delete;
 
     // Runs as many fixed steps as the frame time owes, then interpolates.
-    int Update(GameState& ctx, double frameSeconds);
+    int Update(PlayState& ctx, double frameSeconds);
     // One fixed step of war.
-    int Logic(GameState& ctx, float dt);
+    int Logic(PlayState& ctx, float dt);
     // A fresh round in the same world.
-    virtual void Reset(GameState& ctx);
+    virtual void Reset(PlayState& ctx);
 
     // The screen calls this every drawn frame: a countdown banner on show holds
     // its fade at full until its stage is over.
@@ -64,13 +64,13 @@ public:
     }
 
     // The mouse pointer in window pixels, turned into logical pixels.
-    void pointerMoved(const GameState& ctx, int windowX, int windowY);
+    void pointerMoved(const PlayState& ctx, int windowX, int windowY);
 
     // Where a seat's paddle heads for: 150 px from its corner towards its aim.
     static sf::Vector2f paddleTarget(const Seat& seat, int s);
     // The four seats this arena plays: the local war's, unless a mode keeps
     // its own.
-    virtual std::array<Seat, 4>& seatsOf(GameState& ctx);
+    virtual std::array<Seat, 4>& seatsOf(PlayState& ctx);
     // The bubble's flight direction in degrees for a draw k in 0..7.
     static float launchDegrees(int k) { return 45.f * static_cast<float>(k) + 7.f; }
     // The eight start points of a seat's cluster, in pixels.
@@ -140,47 +140,47 @@ protected:
     // What the networked arena does differently; the local arena does nothing
     // more. networkPhase runs right after the countdown timers, afterStep at
     // the end of every step.
-    virtual void networkPhase(GameState&) {}
-    virtual float launchRadians(GameState&)
+    virtual void networkPhase(PlayState&) {}
+    virtual float launchRadians(PlayState&)
     {
         return launchDegrees(static_cast<int>(randomInt(7))) * 0.017453292f;
     }
     // False holds a hit back: the microbe waits for somebody else's say-so.
-    virtual bool takeHit(GameState&, std::size_t /*index*/, Microbe&) { return true; }
-    virtual void beforeCounting(GameState&) {}
+    virtual bool takeHit(PlayState&, std::size_t /*index*/, Microbe&) { return true; }
+    virtual void beforeCounting(PlayState&) {}
     // A step the arena may not take yet (a client ahead of its host): the
     // frame is drawn and its input taken, the step waits for a later frame.
-    virtual bool holdStep(GameState&) { return false; }
+    virtual bool holdStep(PlayState&) { return false; }
     // After the seats are counted, before the round end is judged: a client
     // takes the host's word on the counts once the host has decided.
-    virtual void settleCounts(GameState&) {}
+    virtual void settleCounts(PlayState&) {}
     // Once, when the round is decided: who won and what stands.
-    virtual void roundDecided(GameState& ctx);
+    virtual void roundDecided(PlayState& ctx);
     // A seat's name for the winner banner and the round-over page.
-    virtual std::string seatName(const GameState& ctx, int seat) const;
-    virtual void afterStep(GameState&) {}
-    virtual void roundFinished(GameState&) {}
+    virtual std::string seatName(const PlayState& ctx, int seat) const;
+    virtual void afterStep(PlayState&) {}
+    virtual void roundFinished(PlayState&) {}
 
     void buildArena();
     void buildWarBodies();
     void buildCatcher();
-    void populate(GameState& ctx);
+    void populate(PlayState& ctx);
 
     void startSequence();
-    void launch(GameState& ctx);
-    void aim(GameState& ctx);
-    void aimSeat(GameState& ctx, int seat);
+    void launch(PlayState& ctx);
+    void aim(PlayState& ctx);
+    void aimSeat(PlayState& ctx, int seat);
     void aimComputer(Seat& seat, int s);
     void watchBubble();
-    void drivePaddles(GameState& ctx);
-    void upkeepBubbles(GameState& ctx);
+    void drivePaddles(PlayState& ctx);
+    void upkeepBubbles(PlayState& ctx);
     void keepMoving(b2Body& body);
     void upkeepPopups();
-    void microbeLoop(GameState& ctx);
-    void scoreHit(GameState& ctx, Microbe& m);
-    void countAndEnd(GameState& ctx);
-    void finishRound(GameState& ctx);
-    void upkeepView(const GameState& ctx);
+    void microbeLoop(PlayState& ctx);
+    void scoreHit(PlayState& ctx, Microbe& m);
+    void countAndEnd(PlayState& ctx);
+    void finishRound(PlayState& ctx);
+    void upkeepView(const PlayState& ctx);
     void destroyBubbles();
 
     std::unique_ptr<b2World> world;

@@ -14,7 +14,7 @@
 
 #include <box2d/box2d.h>
 
-#include "state/GameState.h"
+#include "net/SessionState.h"
 #include "state/Globals.h"
 #include "state/QuietStdout.h"
 #include "state/ScreenNumber.h"
@@ -36,7 +36,7 @@ std::string hashText(std::uint64_t hash)
 
 // A player who throws at the first living microbe twice a second and keeps
 // the paddle under the bubble.
-void play(GameField& field, GameState& ctx, int step)
+void play(GameField& field, SessionState& ctx, int step)
 {
     if (!field.bubbles.empty() && field.bubbles.back().body)
         ctx.paddleTarget = field.bubbles.back().body->GetPosition().x * 30.f;
@@ -63,7 +63,7 @@ Round playRound(int mode, std::uint32_t seed, int steps)
 {
     QuietStdout quiet;
     resetPending = false;
-    GameState ctx;
+    SessionState ctx;
     ctx.difficulty = Casual;
     ctx.settings.inputDevice = DeviceMouse;
     ctx.settings.tutorialPlayed = mode == ScreenTutorial ? 0 : 1;
@@ -102,7 +102,7 @@ std::string fieldLine(int mode, std::uint32_t seed)
 {
     QuietStdout quiet;
     resetPending = false;
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.tutorialPlayed = 1;
     replay::ModeField modeField(ctx, mode);
     ctx.levelSeed = seed;
@@ -115,7 +115,7 @@ std::string courseFieldLine(const Course& course, std::int32_t level)
 {
     QuietStdout quiet;
     resetPending = false;
-    GameState ctx;
+    SessionState ctx;
     ctx.settings.tutorialPlayed = 1;
     ctx.course = course;
     ctx.course.currentLevel = level;

@@ -31,10 +31,7 @@ set(open_headers_frontend app/platform.h)
 
 # Known faults still to mend, each named with its file: the check fails when
 # one is mended and the line stays, so the list only ever shrinks.
-set(known_faults
-  "state/GameState.h -> net/NetSession.h"
-  "state/GameState.h -> world/Course.h"
-  "state/GameState.cpp -> world/SafeFile.h")
+set(known_faults)
 
 set(faults "")
 set(seen_known "")
