@@ -171,6 +171,9 @@ void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
     sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
     above.setPosition(0.f, -static_cast<float>(gfx.height));
     target.draw(above, sf::RenderStates(sf::BlendNone));
+    // The field picture stands in for the slide here: the window's copy of
+    // the slide is let go meanwhile (the menu makes it again).
+    gfx.slide.release();
     const sf::Vector2u size = m_fieldPicture.getSize();
     m_fieldCopy.draw(target, m_fieldPicture, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, {},
                      m_fieldVersion);
