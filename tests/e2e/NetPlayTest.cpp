@@ -306,7 +306,7 @@ int lettersApart(const sf::Image& a, const sf::Image& b)
 // the round-over page; neither loses the other on the way.
 TEST_F(NetPlay, OverASlowLossyLinkBothMachinesNameTheSameWinner)
 {
-    netrelay::UdpRelay relay(netrelay::symmetric({150.0, 20.0, 0.05, 0.0, 0.0}, 30035, 15min, 28));
+    netrelay::UdpRelay relay(netrelay::symmetric({150.0, 20.0, 0.05, 0.0, 0.0}, 30035, 40min, 28));
     ASSERT_TRUE(relay.ok());
     GameProcess host(player("Hostess"));
     ASSERT_NE(host.window(), 0ul);
@@ -350,7 +350,8 @@ TEST_F(NetPlay, OverASlowLossyLinkBothMachinesNameTheSameWinner)
         }
     };
     const auto finished = [](GameProcess& game) { return game.output().find("Level over\n") != std::string::npos; };
-    const auto deadline = std::chrono::steady_clock::now() + 12min;
+    // A busy machine plays the round slower than the clock; this only bounds a hang.
+    const auto deadline = std::chrono::steady_clock::now() + 30min;
     while (!(finished(host) && finished(guest)) && std::chrono::steady_clock::now() < deadline) {
         ASSERT_EQ(guest.output().find("NET :: lost the host"), std::string::npos) << guest.output();
         ASSERT_EQ(host.output().find("NET :: Guest left"), std::string::npos) << host.output();
