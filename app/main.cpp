@@ -73,6 +73,7 @@ int main()
     auto ctx = std::make_unique<GameContext>();
     loadSettings(*ctx);
     loadControls(*ctx);
+    loadLanguage(*ctx);
     viewWidth = 1024;
     viewHeight = 768;
 

@@ -47,6 +47,10 @@ sf::Vector2i pointerPosition(const sf::Window& window);
 // is ignored, as if the page had never been asked for.
 void openUrl(const std::string& url);
 
+// The shipped language the player's desktop speaks ("de", "pt_BR"); empty
+// for English or a language the game does not speak.
+std::string userLanguage();
+
 // Where this game's data and files are, found from its working directory and
 // its own executable.
 GameFileLocations locateGameFiles();

@@ -13,6 +13,8 @@
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/Window.hpp>
 
+#include "state/Translation.h"
+
 // After SFML: Xlib's macros (None, Status) would clash with its names.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -101,3 +103,8 @@ GameFileLocations locateGameFiles()
 }
 
 }  // namespace platform
+
+std::string platform::userLanguage()
+{
+    return languageFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+}

@@ -10,6 +10,8 @@
 
 #include <SFML/Window/Window.hpp>
 
+#include "state/Translation.h"
+
 namespace platform {
 
 namespace {
@@ -168,3 +170,20 @@ GameFileLocations locateGameFiles()
 }
 
 }  // namespace platform
+
+std::string platform::userLanguage()
+{
+    // LANGUAGE and the other variables win when set (a console, the tests);
+    // otherwise the language of the user's Windows.
+    const auto variable = [](const char* name) -> const char* { return std::getenv(name); };
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = variable(name); value != nullptr && *value != '\0')
+            return languageFromEnvironment(variable);
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) <= 0)
+        return {};
+    std::string locale;
+    for (const wchar_t* c = name; *c != 0; ++c)
+        locale += *c == L'-' ? '_' : static_cast<char>(*c & 0x7f);
+    return shippedLanguageOf(locale);
+}

@@ -15,13 +15,14 @@
 #include "frontend/KeyNames.h"
 #include "frontend/WebSite.h"
 #include "state/Say.h"
+#include "state/Translation.h"
 #include "world/DailyBest.h"
 #include "world/Effects.h"
 #include "world/Recording.h"
 
 namespace {
 
-const char* const mainMenuHelp = "Back to Main Menu. All progress will\nbe lost.";
+const char* const mainMenuHelp = N_("Back to Main Menu. All progress will\nbe lost.");
 
 MenuItem title(const char* label)
 {
@@ -33,6 +34,12 @@ MenuItem item(const char* label, int action, int parameter = 0, const char* desc
     return {label, description, action, parameter};
 }
 
+// An item without a label of its own: a gap, or a label the page makes.
+MenuItem blank(int action, int parameter = 0, const char* description = "")
+{
+    return {"", description, action, parameter};
+}
+
 MenuItem mainMenuItem()
 {
     return item("Main Menu", ActionMainMenu, 0, mainMenuHelp);
@@ -41,49 +48,50 @@ MenuItem mainMenuItem()
 MenuItem watchReplayItem()
 {
     return item("Watch Replay", ActionWatchReplay, 0,
-                "Watch the round again as it was played.\n\nSpace doubles the speed, Escape\nreturns here.");
+                N_("Watch the round again as it was played.\n\nSpace doubles the speed, Escape\nreturns here."));
 }
 
 MenuPage mainPage()
 {
     return {title("Main Menu"),
-            item("Play", ActionOpenPage, PageDifficulty, "Start the game."),
+            item("Play", ActionOpenPage, PageDifficulty, N_("Start the game.")),
             item("Mode", ActionCycleMode),
             item("Options", ActionOpenPage, PageOptions),
             item("Help", ActionHelpPage, 0,
-                 "Opens the default web browser to\nthe online help page."),
+                 N_("Opens the default web browser to\nthe online help page.")),
             item("Newsletter", ActionNewsletterPage, 0,
-                 "Receive updates about development.\n\nOpens the default web browser to\n"
-                 "the newsletter sign up page."),
+                 N_("Receive updates about development.\n\nOpens the default web browser to\n"
+                 "the newsletter sign up page.")),
             item("Exit", ActionExit),
             item("High Scores", ActionOpenPage, PageHighScores,
-                 "The ten best results of every mode\nand difficulty. Click an entry to\nwatch it again."),
+                 N_("The ten best results of every mode\nand difficulty. Click an entry to\nwatch it again.")),
             item("Update", ActionUpdatePage, 0,
-                 "A new version is available. Update now!\n\nOpens the default web browser to\n"
-                 "the update page.")};
+                 N_("A new version is available. Update now!\n\nOpens the default web browser to\n"
+                 "the update page."))};
 }
 
 MenuPage difficultyPage()
 {
     return {title("Difficulty"),
             item("Casual", ActionStartAtDifficulty, 0,
-                 "Casual - Clear 80% of the microbes to \ncomplete each level, a very relaxing \n"
-                 "easy going way to play"),
+                 N_("Casual - Clear 80% of the microbes to \ncomplete each level, a very relaxing \n"
+                 "easy going way to play")),
             item("Normal", ActionStartAtDifficulty, 0,
-                 "Normal - Clear 90% of the microbes to \ncomplete each level"),
+                 N_("Normal - Clear 90% of the microbes to \ncomplete each level")),
             item("Hard", ActionStartAtDifficulty, 0,
-                 "Hard - Clear 100% of the microbes\nto complete each level."),
+                 N_("Hard - Clear 100% of the microbes\nto complete each level.")),
             item("Back", ActionOpenPage, PageMainMenu)};
 }
 
-// In clean mode the difficulties ask for a share of the background instead.
-const std::array<const char*, 3> cleanDifficultyHelp = {
-    "Casual - Clear 30% of the background \ncomplete each level",
-    "Normal - Clear 60% of the background \ncomplete each level",
-    "Hard - Clear 90% of the background \ncomplete each level",
-};
+
 
 }  // namespace
+
+const std::array<const char*, 3> cleanDifficultyHelp = {
+    N_("Casual - Clear 30% of the background \ncomplete each level"),
+    N_("Normal - Clear 60% of the background \ncomplete each level"),
+    N_("Hard - Clear 90% of the background \ncomplete each level"),
+};
 
 int scoreLayout::rowAt(int x, int y, int rows)
 {
@@ -113,8 +121,8 @@ std::vector<MenuPage> buildMenuPages()
     pages[PagePauseMenu] = {title("Pause"),
                             item("Continue", ActionContinue),
                             item("Restart", ActionRestart, 0,
-                                 "Restarts the current level. \n\nWARNING: This will disqualify "
-                                 "your score \nand remove the share code!"),
+                                 N_("Restarts the current level. \n\nWARNING: This will disqualify "
+                                 "your score \nand remove the share code!")),
                             item("Options", ActionOpenPage, PageOptions),
                             mainMenuItem(),
                             item("Exit", ActionExit)};
@@ -141,36 +149,37 @@ std::vector<MenuPage> buildMenuPages()
                                 item("Course Code: ", ActionCourseCode),
                                 item("New Course", ActionNewCourse),
                                 item("Daily Course", ActionDailyCourse, 0,
-                                     "Today's course: the same nine levels\nfor every player until midnight UTC.\n\nCompare your best with a friend's\nby its course code."),
+                                     N_("Today's course: the same nine levels\nfor every player until midnight UTC.\n\nCompare your best with a friend's\nby its course code.")),
                                 item("Back", ActionBack)};
     pages[PageCourseOverMenu] = {title("Course Over"), item("Retry Course", ActionRetryCourse),
                                  mainMenuItem(), item("Exit", ActionExit), watchReplayItem()};
     pages[PageGraphicsOptions] = {title("Graphics Options"),
                                   item("Size: ", ActionWindowSize),
-                                  item("", ActionNone),
+                                  blank(ActionNone),
                                   item("Vsync: ", ActionVsync),
                                   item("Show Mouse: ", ActionShowMouse),
                                   item("Particles: ", ActionParticles),
                                   item("Symbols: ", ActionSymbols, 0,
-                                       "Draws a small symbol inside every\nmicrobe, one for each kind, so no\nrule of the game needs colour vision."),
-                                  item("", ActionNone),
+                                       N_("Draws a small symbol inside every\nmicrobe, one for each kind, so no\nrule of the game needs colour vision.")),
+                                  item("Language: ", ActionLanguage, 0,
+                                       N_("The language of the game's texts.\nSystem: the desktop's language.")),
                                   item("Back", ActionOpenPageKeepPrevious, PageOptions)};
     pages[PageControllerOptions] = {title("Controller Options"),
                                     item("Input: ", ActionInputDevice),
                                     item("Sensitivity: ", ActionSensitivity),
                                     item("Controls", ActionOpenPageKeepPrevious, PageControls,
-                                         "The keys and joystick buttons\nyou play with."),
+                                         N_("The keys and joystick buttons\nyou play with.")),
                                     item("Back", ActionOpenPageKeepPrevious, PageOptions)};
-    const char* const bindHelp = "Click, then press the new key or\nbutton. Escape cancels.";
+    const char* const bindHelp = N_("Click, then press the new key or\nbutton. Escape cancels.");
     pages[PageControls] = {title("Controls"),
                            item("Device: ", ActionControlsDevice, 0,
-                                "The keyboard, or one of the four\njoysticks of the war seats."),
-                           item("", ActionBindControl, 0, bindHelp),
-                           item("", ActionBindControl, 1, bindHelp),
-                           item("", ActionBindControl, 2, bindHelp),
-                           item("", ActionBindControl, 3, bindHelp),
+                                N_("The keyboard, or one of the four\njoysticks of the war seats.")),
+                           blank(ActionBindControl, 0, bindHelp),
+                           blank(ActionBindControl, 1, bindHelp),
+                           blank(ActionBindControl, 2, bindHelp),
+                           blank(ActionBindControl, 3, bindHelp),
                            item("Reset to defaults", ActionResetControls, 0,
-                                "Back to the game's own keys and\nbuttons, for every device."),
+                                N_("Back to the game's own keys and\nbuttons, for every device.")),
                            item("Back", ActionOpenPageKeepPrevious, PageControllerOptions)};
     pages[PageTutorialCompleteMenu] = {title("Tutorial Complete"),
                                        item("Redo Tutorial", ActionRedoTutorial), mainMenuItem()};
@@ -183,13 +192,13 @@ std::vector<MenuPage> buildMenuPages()
 std::string deviceLabel(int device)
 {
     switch (device) {
-    case 0: return "\t[ joy1 ]";
-    case 1: return "\t[ joy2 ]";
-    case 2: return "\t[ joy3 ]";
-    case 3: return "\t[ joy4 ]";
-    case DeviceMouse: return "\t[ mouse ]";
-    case DeviceKeyboard: return "\t[ keyboard ]";
-    case DeviceComputer: return "\t[ cpu ]";
+    case 0: return N_("\t[ joy1 ]");
+    case 1: return N_("\t[ joy2 ]");
+    case 2: return N_("\t[ joy3 ]");
+    case 3: return N_("\t[ joy4 ]");
+    case DeviceMouse: return N_("\t[ mouse ]");
+    case DeviceKeyboard: return N_("\t[ keyboard ]");
+    case DeviceComputer: return N_("\t[ cpu ]");
     default: return {};
     }
 }
@@ -204,36 +213,36 @@ std::string barText(int filled, int width)
 std::string modeLabel(int screen)
 {
     switch (screen) {
-    case 2: return "Mode   [Tutorial]";
-    case 3: return "Mode   [Infinite]";
-    case 4: return "Mode   [Course]";
-    case 5: return "Mode   [Clean]";
-    case 6: return "Mode   [War Local]";
-    case 7: return "Mode   [War Net]";
-    default: return "Mode";
+    case 2: return N_("Mode   [Tutorial]");
+    case 3: return N_("Mode   [Infinite]");
+    case 4: return N_("Mode   [Course]");
+    case 5: return N_("Mode   [Clean]");
+    case 6: return N_("Mode   [War Local]");
+    case 7: return N_("Mode   [War Net]");
+    default: return N_("Mode");
     }
 }
 
 std::string modeDescription(int screen)
 {
     switch (screen) {
-    case 2: return "Tutorial Mode - How to play the game.";
+    case 2: return N_("Tutorial Mode - How to play the game.");
     case 3:
-        return "Infinite Mode - Play a continual game\nthat never ends, great way to pass \nthe "
+        return N_("Infinite Mode - Play a continual game\nthat never ends, great way to pass \nthe "
                "time. Launch the bubble and keep it \naloft using the bottom paddle, bursting\nas "
-               "many microbes as you can.";
+               "many microbes as you can.");
     case 4:
-        return "Course Mode - 9 levels are generated \nfor you and you must complete them \nusing "
-               "the least amount of bubbles.";
+        return N_("Course Mode - 9 levels are generated \nfor you and you must complete them \nusing "
+               "the least amount of bubbles.");
     case 5:
-        return "Cleaning Mode - Clear the area using \nchain reactions using the least \namount of "
-               "bubbles.";
+        return N_("Cleaning Mode - Clear the area using \nchain reactions using the least \namount of "
+               "bubbles.");
     case 6:
-        return "War Mode - Combat four other\nplayers for total domination.\nThis is the local "
-               "multiplayer mode.";
+        return N_("War Mode - Combat four other\nplayers for total domination.\nThis is the local "
+               "multiplayer mode.");
     case 7:
-        return "War Mode Net - Combat four other\nplayers for total domination.\nThis is the "
-               "networked multiplayer mode.";
+        return N_("War Mode Net - Combat four other\nplayers for total domination.\nThis is the "
+               "networked multiplayer mode.");
     default: return {};
     }
 }
@@ -257,7 +266,7 @@ int cycleDevice(int device, std::span<const int> cycle, bool forward)
 
 std::string onOff(bool flag)
 {
-    return flag ? "On" : "Off";
+    return flag ? N_("On") : N_("Off");
 }
 
 constexpr std::array<int, 5> controlDevices = {DeviceKeyboard, 0, 1, 2, 3};
@@ -267,13 +276,13 @@ constexpr std::array<int, 5> controlDevices = {DeviceKeyboard, 0, 1, 2, 3};
 std::string bindingValue(const Controls& c, int device, int action, bool waiting)
 {
     if (device == DeviceKeyboard)
-        return waiting ? "Press a key..." : keyName(keyOf(c.keys, action));
+        return waiting ? N_("Press a key...") : keyName(keyOf(c.keys, action));
     const JoystickControls& joy = c.joysticks[static_cast<std::size_t>(std::clamp(device, 0, 3))];
     switch (action) {
-    case JoyThrow: return waiting ? "Press a button..." : buttonName(joy.throwButton);
-    case JoyPause: return waiting ? "Press a button..." : buttonName(joy.pauseButton);
-    case JoySteer: return waiting ? "Push the stick right..." : axisName(joy.axis);
-    default: return joy.reversed ? "Reversed" : "Normal";
+    case JoyThrow: return waiting ? N_("Press a button...") : buttonName(joy.throwButton);
+    case JoyPause: return waiting ? N_("Press a button...") : buttonName(joy.pauseButton);
+    case JoySteer: return waiting ? N_("Push the stick right...") : axisName(joy.axis);
+    default: return joy.reversed ? N_("Reversed") : N_("Normal");
     }
 }
 
@@ -283,9 +292,9 @@ constexpr std::array<int, 3> scoreModes = {ScreenInfinite, ScreenCourse, ScreenC
 std::string scoresModeName(int mode)
 {
     switch (mode) {
-    case ScreenInfinite: return "Infinite";
-    case ScreenCourse: return "Course";
-    case ScreenClean: return "Clean";
+    case ScreenInfinite: return N_("Infinite");
+    case ScreenCourse: return N_("Course");
+    case ScreenClean: return N_("Clean");
     default: return {};
     }
 }
@@ -293,9 +302,9 @@ std::string scoresModeName(int mode)
 std::string difficultyName(int difficulty)
 {
     switch (difficulty) {
-    case Casual: return "Casual";
-    case Normal: return "Normal";
-    default: return "Hard";
+    case Casual: return N_("Casual");
+    case Normal: return N_("Normal");
+    default: return N_("Hard");
     }
 }
 
@@ -303,7 +312,7 @@ std::string difficultyName(int difficulty)
 
 Menu::Menu(GameContext& ctx) : m_ctx(ctx), m_pages(buildMenuPages())
 {
-    m_coinsLine = "Coins: " + std::to_string(ctx.coins);
+    m_coinsLine = fill(N_("Coins: %d"), {std::to_string(ctx.coins)});
 }
 
 bool Menu::itemShown(int item) const
@@ -331,8 +340,8 @@ std::string Menu::labelOf(int item) const
     if (it.action == ActionCycleMode)
         return modeLabel(m_ctx.selectedMode);
     if (it.action == ActionBindControl) {
-        static const std::array<const char*, 4> keyboard = {"Left: ", "Right: ", "Throw: ", "Pause: "};
-        static const std::array<const char*, 4> joystick = {"Throw: ", "Pause: ", "Steer: ", "Direction: "};
+        static const std::array<const char*, 4> keyboard = {N_("Left: "), N_("Right: "), N_("Throw: "), N_("Pause: ")};
+        static const std::array<const char*, 4> joystick = {N_("Throw: "), N_("Pause: "), N_("Steer: "), N_("Direction: ")};
         const auto at = static_cast<std::size_t>(std::clamp(it.parameter, 0, 3));
         return controlsDevice == DeviceKeyboard ? keyboard[at] : joystick[at];
     }
@@ -355,7 +364,7 @@ std::string Menu::valueOf(int item) const
     case ActionSymbols: return onOff(s.symbols);
     case ActionWindowSize:
         if (s.sizeIndex <= 0 || s.sizeIndex > 7)
-            return "Desktop";
+            return N_("Desktop");
         return std::to_string(m_ctx.windowWidths[static_cast<std::size_t>(s.sizeIndex)]) + "x" +
                std::to_string(m_ctx.windowHeights[static_cast<std::size_t>(s.sizeIndex)]);
     case ActionInputDevice: return deviceLabel(s.inputDevice);
@@ -375,8 +384,19 @@ std::string Menu::valueOf(int item) const
     case ActionControlsDevice: return deviceLabel(controlsDevice);
     case ActionBindControl: return bindingValue(m_ctx.controls, controlsDevice, it.parameter, capturing == it.parameter);
     case ActionHighScoreDifficulty: return difficultyName(m_scoresDifficulty);
+    case ActionLanguage:
+        for (const Language& language : shippedLanguages)
+            if (m_ctx.languageChoice == language.code)
+                return language.name;
+        return N_("System");
     default: return {};
     }
+}
+
+bool Menu::valueIsTyped(int item) const
+{
+    const int action = currentPage()[static_cast<std::size_t>(item)].action;
+    return action == ActionPlayerName || action == ActionHostAddress || action == ActionCourseCode;
 }
 
 sf::String Menu::descriptionOf(int item) const
@@ -495,9 +515,9 @@ std::string Menu::dailyBestLine() const
     if (date.empty())
         return {};
     if (!m_dailyBest || m_dailyBest->date != date)
-        return "Best of the day: not played yet";
-    return "Best of the day: " + std::to_string(m_dailyBest->throws) + " throws, " +
-           std::to_string(m_dailyBest->points) + " points";
+        return N_("Best of the day: not played yet");
+    return fill(N_("Best of the day: %d throws, %d points"),
+                {std::to_string(m_dailyBest->throws), std::to_string(m_dailyBest->points)});
 }
 
 bool Menu::showsNewHighScore() const
@@ -684,11 +704,12 @@ std::string Menu::clashWarning() const
         const KeyboardControls& keys = m_ctx.controls.keys;
         for (int action = KeyLeft; action <= KeyPause; ++action)
             if (keyActionBoundTo(keys, keyOf(keys, action), action) >= 0)
-                return "Two actions share one key: " + keyName(keyOf(keys, action));
+                return fill(N_("Two actions share one key: %s"), {keyName(keyOf(keys, action))});
         return {};
     }
     const JoystickControls& joy = m_ctx.controls.joysticks[static_cast<std::size_t>(std::clamp(controlsDevice, 0, 3))];
-    return joystickClash(joy) ? "Two actions share one button: " + buttonName(joy.throwButton) : std::string();
+    return joystickClash(joy) ? fill(N_("Two actions share one button: %s"), {buttonName(joy.throwButton)})
+                              : std::string();
 }
 
 void Menu::watchHighScore(int row)
@@ -827,6 +848,11 @@ int Menu::perform(int itemIndex, bool leftButton)
         saveSettings(m_ctx);
         break;
     case ActionSensitivity: changeSensitivity(leftButton); break;
+    case ActionLanguage:
+        m_ctx.languageChoice = nextLanguageChoice(m_ctx.languageChoice, leftButton);
+        saveLanguage(m_ctx);
+        applyLanguage(m_ctx);
+        break;
     case ActionInputDevice:
         s.inputDevice = cycleDevice(s.inputDevice, playerDevices, leftButton);
         // The mouse keeps the pointer's x there, the keys and sticks a
@@ -919,7 +945,7 @@ void Menu::buyUpgrade(int bit)
     m_ctx.coins -= 3;
     std::printf("counts left %d", m_ctx.coins);
     std::fflush(stdout);
-    m_coinsLine = "Coins: " + std::to_string(m_ctx.coins);
+    m_coinsLine = fill(N_("Coins: %d"), {std::to_string(m_ctx.coins)});
 }
 
 void Menu::serviceNetwork()

@@ -6,6 +6,7 @@
 // over in GameContext.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,6 +66,10 @@ std::string deviceLabel(int device);
 // `filled` bars followed by dots, `width` characters in all.
 std::string barText(int filled, int width);
 
+// In clean mode the difficulties ask for a share of the background instead:
+// their descriptions, Casual to Hard.
+extern const std::array<const char*, 3> cleanDifficultyHelp;
+
 // The mode item's label and description for a mode's screen number.
 std::string modeLabel(int screen);
 std::string modeDescription(int screen);
@@ -105,6 +110,9 @@ public:
     bool itemShown(int item) const;
     std::string labelOf(int item) const;
     std::string valueOf(int item) const;
+    // The value is what the player typed (a name, an address, a course
+    // code), never translated.
+    bool valueIsTyped(int item) const;
     sf::String descriptionOf(int item) const;
     float slideOffset() const;
     std::string coinsLine() const { return m_coinsLine; }

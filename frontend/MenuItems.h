@@ -46,6 +46,7 @@ enum MenuAction : int {
     ActionControlsDevice = 48,
     ActionBindControl = 49,      // parameter: the action's place on the page, 0..3
     ActionResetControls = 54,
+    ActionLanguage = 55,
     ActionSeatDevice = 50,
     ActionNetDevice = 51,
     ActionInputDevice = 52,
@@ -73,7 +74,11 @@ constexpr unsigned itemCharacterSize = 20;
 constexpr int hoverLeft = 110;
 constexpr int hoverRight = 420;
 constexpr float hoverHeight = 35.f;
+// The frosted card behind the items.
+constexpr float cardLeft = 100.f;
+constexpr float cardWidth = 330.f;
 constexpr float descriptionX = 590.f;
+constexpr unsigned descriptionCharacterSize = 17;
 constexpr float descriptionY = 138.f;
 constexpr int slideSteps = 60;
 

@@ -14,6 +14,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include "game/GameContext.h"
+#include "state/Translation.h"
 #include "state/Viewport.h"
 #include "app/platform.h"
 #include "gfx/GraphicsResources.h"
@@ -42,8 +43,8 @@ const sf::Color panelText(236, 244, 242, 255);
 const sf::Color warningText(255, 150, 96, 255);
 const sf::Color shade(6, 18, 22, 165);
 
-constexpr float cardLeft = 100.f;
-constexpr float cardWidth = 330.f;
+using menuLayout::cardLeft;
+using menuLayout::cardWidth;
 
 sf::Color typeColour(int type)
 {
@@ -201,7 +202,7 @@ void screen_1::drawItems(sf::RenderTarget& target, GraphicsResources& gfx)
     if (menu.page == PageUpgrade) {
         const float y = menuLayout::itemY(lastShown + 1);
         drawCard(target, {cardLeft + slide, y - 22.f, cardWidth, 40.f});
-        m_text.setString(menu.coinsLine());
+        m_text.setString(utf8Text(trComposed(menu.coinsLine())));
         m_text.setFillColor(valueText);
         m_text.setPosition(menuLayout::itemX + slide, y - 16.f);
         target.draw(m_text);
@@ -230,33 +231,33 @@ void screen_1::drawItem(sf::RenderTarget& target, int i, float slide)
         bar.setFillColor(hoverBar);
         target.draw(bar);
     }
-    const std::string label = menu.labelOf(i);
+    const sf::String label = trText(menu.labelOf(i));
     m_text.setString(label);
     m_text.setFillColor(i == 0 ? titleText : hovered ? hoverText : itemText);
     m_text.setPosition(menuLayout::itemX + slide, y);
     target.draw(m_text);
 
-    std::string value = menu.valueOf(i);
+    std::string value = menu.valueIsTyped(i) ? menu.valueOf(i) : trComposed(menu.valueOf(i));
     const bool typing = menu.editor.active() && i == menu.hovered;
     if (typing)
         value += (m_clock.getElapsedTime().asMilliseconds() / 400) % 2 == 0 ? "_" : " ";
     if (value.empty())
         return;
     // The value follows its label; a label without ": " gets room for its bar.
-    const float labelEnd = m_text.findCharacterPos(label.size()).x;
-    m_text.setString(value);
+    const float labelEnd = m_text.findCharacterPos(label.getSize()).x;
+    m_text.setString(utf8Text(value));
     m_text.setFillColor(hovered ? hoverText : valueText);
-    m_text.setPosition(labelEnd + (!label.empty() && label.back() == ' ' ? 2.f : 14.f), y);
+    m_text.setPosition(labelEnd + (!label.isEmpty() && label[label.getSize() - 1] == U' ' ? 2.f : 14.f), y);
     target.draw(m_text);
 }
 
 void screen_1::drawDescription(sf::RenderTarget& target, GraphicsResources& gfx)
 {
-    const sf::String description = menu.descriptionOf(menu.hovered);
+    const sf::String description = trText(menu.descriptionOf(menu.hovered).toAnsiString());
     if (description.isEmpty())
         return;
     m_text.setFont(gfx.font);
-    m_text.setCharacterSize(17);
+    m_text.setCharacterSize(menuLayout::descriptionCharacterSize);
     m_text.setString(description);
     m_text.setFillColor(descriptionText);
     m_text.setPosition(menuLayout::descriptionX, menuLayout::descriptionY);
@@ -276,24 +277,24 @@ void screen_1::drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx,
         // The day's course is titled above the panel, its best result below.
         drawShade(target, {528.f, 190.f, 484.f, 34.f});
         m_text.setCharacterSize(20);
-        m_text.setString("Daily Course " + daily);
+        m_text.setString(utf8Text(fill(tr("Daily Course %s"), {daily})));
         m_text.setPosition(540.f, 195.f);
         target.draw(m_text);
         drawShade(target, {528.f, 694.f, 484.f, 32.f});
         m_text.setCharacterSize(17);
-        m_text.setString(menu.dailyBestLine());
+        m_text.setString(utf8Text(trComposed(menu.dailyBestLine())));
         m_text.setPosition(540.f, 699.f);
         target.draw(m_text);
         if (menu.dailyBoardShown()) {
             // The site's best of the day, beside the totals.
             m_text.setCharacterSize(14);
-            m_text.setString("Top of the day (throws / points)");
+            m_text.setString(trText("Top of the day (throws / points)"));
             m_text.setPosition(740.f, 600.f);
             target.draw(m_text);
             m_text.setCharacterSize(13);
             const std::vector<std::string>& board = menu.dailyBoard();
             if (board.empty()) {
-                m_text.setString("nobody yet: be the first");
+                m_text.setString(trText("nobody yet: be the first"));
                 m_text.setPosition(748.f, 617.f);
                 target.draw(m_text);
             }
@@ -305,7 +306,8 @@ void screen_1::drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx,
         }
     }
     m_text.setCharacterSize(18);
-    m_text.setString(course.restarted ? "Course Restarted * No Share Code" : "Course Code: " + course.code());
+    m_text.setString(utf8Text(course.restarted ? tr("Course Restarted * No Share Code")
+                                               : fill(tr("Course Code: %s"), {course.code()})));
     m_text.setPosition(540.f, 236.f);
     target.draw(m_text);
 
@@ -348,11 +350,11 @@ void screen_1::drawCoursePanel(sf::RenderTarget& target, GraphicsResources& gfx,
     target.draw(symbols);
 
     m_text.setCharacterSize(18);
-    m_text.setString("Total Throws: " + std::to_string(course.totalThrows()));
+    m_text.setString(utf8Text(fill(tr("Total Throws: %d"), {std::to_string(course.totalThrows())})));
     m_text.setPosition(540.f, 635.f);
     target.draw(m_text);
-    m_text.setString("Points: " +
-                     (course.restarted ? std::string("0 (restarted)") : std::to_string(course.totalPoints())));
+    m_text.setString(utf8Text(course.restarted ? tr("Points: 0 (restarted)")
+                                               : fill(tr("Points: %d"), {std::to_string(course.totalPoints())})));
     m_text.setPosition(540.f, 660.f);
     target.draw(m_text);
 }
@@ -367,14 +369,14 @@ void screen_1::drawCleanPanel(sf::RenderTarget& target, GraphicsResources& gfx, 
         target.draw(preview);
     }
     std::ostringstream cleaned;
-    cleaned << ctx.cleanedPercent << "% Cleaned";
+    cleaned << ctx.cleanedPercent;
     m_text.setFont(gfx.font);
     m_text.setFillColor(panelText);
     m_text.setCharacterSize(18);
-    m_text.setString(cleaned.str());
+    m_text.setString(utf8Text(fill(tr("%s%% Cleaned"), {cleaned.str()})));
     m_text.setPosition(580.f, 490.f);
     target.draw(m_text);
-    m_text.setString(std::to_string(ctx.throwCount) + " Throws");
+    m_text.setString(utf8Text(fill(tr("%d Throws"), {std::to_string(ctx.throwCount)})));
     m_text.setPosition(580.f, 515.f);
     target.draw(m_text);
 }
@@ -386,9 +388,10 @@ void screen_1::drawWarPanel(sf::RenderTarget& target, GraphicsResources& gfx, co
     m_text.setFont(gfx.font);
     m_text.setFillColor(panelText);
     m_text.setCharacterSize(24);
-    const std::string headline =
-        result.winner >= 0 ? result.names[static_cast<std::size_t>(result.winner)] + " wins!" : "Nobody wins!";
-    m_text.setString(sf::String::fromUtf8(headline.begin(), headline.end()));
+    const std::string headline = result.winner >= 0
+                                     ? fill(tr("%s wins!"), {result.names[static_cast<std::size_t>(result.winner)]})
+                                     : tr("Nobody wins!");
+    m_text.setString(utf8Text(headline));
     m_text.setPosition(584.f, 232.f);
     target.draw(m_text);
     m_text.setCharacterSize(20);
@@ -403,11 +406,12 @@ void screen_1::drawWarPanel(sf::RenderTarget& target, GraphicsResources& gfx, co
 namespace {
 
 // The text cut to fit `width` pixels, as the text object would draw it.
-void fitText(sf::Text& text, std::string value, float width)
+void fitText(sf::Text& text, const std::string& utf8, float width)
 {
+    sf::String value = utf8Text(utf8);
     text.setString(value);
-    while (!value.empty() && text.getLocalBounds().width > width) {
-        value.pop_back();
+    while (!value.isEmpty() && text.getLocalBounds().width > width) {
+        value.erase(value.getSize() - 1);
         text.setString(value + "...");
     }
 }
@@ -425,17 +429,17 @@ void screen_1::drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx)
     m_text.setFillColor(descriptionText);
     // Columns: rank, name, the two measures of the mode, the day.
     const std::array<float, 5> column = {left + 12.f, left + 48.f, left + 240.f, left + 340.f, left + 425.f};
-    const std::array<std::string, 5> heading = {"", "Name", infinite ? "Score" : "Throws",
-                                                infinite ? "Fields" : "Points", "Date"};
+    const std::array<std::string, 5> heading = {"", tr("Name"), infinite ? tr("Score") : tr("Throws"),
+                                                infinite ? tr("Fields") : tr("Points"), tr("Date")};
     for (std::size_t c = 0; c < column.size(); ++c) {
-        m_text.setString(heading[c]);
+        m_text.setString(utf8Text(heading[c]));
         m_text.setPosition(column[c], headingY);
         target.draw(m_text);
     }
     m_text.setCharacterSize(18);
     if (rows.empty()) {
         m_text.setFillColor(panelText);
-        m_text.setString("No results yet.");
+        m_text.setString(trText("No results yet."));
         m_text.setPosition(column[1], firstRowY + 4.f);
         target.draw(m_text);
         return;
@@ -452,7 +456,7 @@ void screen_1::drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx)
         }
         m_text.setFillColor(hovered ? hoverText : panelText);
         const std::array<std::string, 5> cells = {
-            std::to_string(i + 1) + ".", entry.name.empty() ? std::string("Player") : entry.name,
+            std::to_string(i + 1) + ".", entry.name.empty() ? tr("Player") : entry.name,
             std::to_string(infinite ? entry.score : entry.throws),
             std::to_string(infinite ? entry.fields : entry.score), entry.date};
         for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -474,7 +478,7 @@ void screen_1::drawHighScores(sf::RenderTarget& target, GraphicsResources& gfx)
     }
     m_text.setCharacterSize(16);
     m_text.setFillColor(descriptionText);
-    m_text.setString("Click an entry to watch it again.");
+    m_text.setString(trText("Click an entry to watch it again."));
     m_text.setPosition(column[1], firstRowY + rowHeight * highScoresPerTable + 12.f);
     target.draw(m_text);
 }
@@ -488,20 +492,20 @@ void screen_1::drawNewHighScore(sf::RenderTarget& target, GraphicsResources& gfx
     m_text.setFont(gfx.font);
     m_text.setCharacterSize(26);
     m_text.setFillColor(descriptionText);
-    m_text.setString("New high score!");
+    m_text.setString(trText("New high score!"));
     m_text.setPosition(menuLayout::itemX, y + 10.f);
     target.draw(m_text);
 }
 
 void screen_1::drawClashWarning(sf::RenderTarget& target, GraphicsResources& gfx)
 {
-    const std::string warning = menu.clashWarning();
+    const std::string warning = trComposed(menu.clashWarning());
     if (warning.empty())
         return;
     const float y = menuLayout::itemY(static_cast<int>(menu.currentPage().size())) + 10.f;
     m_text.setFont(gfx.font);
     m_text.setCharacterSize(18);
-    m_text.setString(warning);
+    m_text.setString(utf8Text(warning));
     const float width = std::max(cardWidth, m_text.getLocalBounds().width + 28.f);
     drawShade(target, {cardLeft, y, width, 40.f});
     m_text.setFillColor(warningText);

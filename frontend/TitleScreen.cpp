@@ -17,6 +17,7 @@
 #include "state/Say.h"
 #include "state/Viewport.h"
 #include "world/Effects.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void screen_0::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
 
     m_clickText.setFont(gfx.font);
     m_clickText.setCharacterSize(24);
-    m_clickText.setString("Click To Start");
+    m_clickText.setString(trText("Click To Start"));
     m_clickText.setPosition(0.415f * 1024.f, 0.8f * 768.f);
     target.draw(m_clickText);
 

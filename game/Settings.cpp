@@ -4,12 +4,16 @@
 #include "game/Settings.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include "game/GameContext.h"
 #include "app/platform.h"
+#include "state/Say.h"
+#include "state/Translation.h"
 #include "world/SafeFile.h"
 
 namespace {
@@ -65,4 +69,34 @@ void loadControls(GameContext& ctx)
 void saveControls(GameContext& ctx)
 {
     replaceFileSafely(ctx.settingsPrefix + controlsFileName, formatControlsText(ctx.controls));
+}
+
+void loadLanguage(GameContext& ctx)
+{
+    std::ifstream file(ctx.settingsPrefix + languageFileName);
+    ctx.languageChoice = readLanguageChoice(file);
+    applyLanguage(ctx);
+}
+
+void saveLanguage(GameContext& ctx)
+{
+    replaceFileSafely(ctx.settingsPrefix + languageFileName, formatLanguageChoice(ctx.languageChoice));
+}
+
+void applyLanguage(GameContext& ctx)
+{
+    const std::string language = ctx.languageChoice.empty() ? platform::userLanguage() : ctx.languageChoice;
+    std::optional<Catalogue> catalogue;
+    if (!language.empty()) {
+        std::ifstream file(ctx.resourceDir + language + ".mo", std::ios::binary);
+        std::string bytes;
+        // No more than a catalogue may hold: a huge file is not one.
+        bytes.resize(8u << 20);
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        catalogue = parseMo(bytes);
+    }
+    // A missing or damaged catalogue leaves the game in English.
+    useCatalogue(catalogue ? language : std::string(), catalogue ? std::move(*catalogue) : Catalogue{});
+    say("language " + (catalogue ? language : std::string("en")) + "\n");
 }

@@ -13,3 +13,9 @@ void applyWindowSize(GameContext& ctx);
 // "controls.cfg", beside the settings: the keys and buttons the player chose.
 void loadControls(GameContext& ctx);
 void saveControls(GameContext& ctx);
+
+// "language.cfg", beside the settings: the language the player chose (or
+// the system's), and the catalogue of the language that results.
+void loadLanguage(GameContext& ctx);
+void saveLanguage(GameContext& ctx);
+void applyLanguage(GameContext& ctx);

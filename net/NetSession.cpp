@@ -14,6 +14,7 @@
 #include "state/Version.h"
 #include "world/Random.h"
 #include "state/Say.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void NetSession::connect(const std::string& /*name*/, const std::string& hostAdd
     const HostAndPort target = splitHostAddress(hostAddress);
     if (target.port == 0 || enet_address_set_host(&address, target.host.c_str()) != 0) {
         addDiagnostic("NET :: unknown host address " + m_hostName + "\n");
-        addChatLine("*** Could not find " + m_hostName + ".");
+        addChatLine(fill(N_("*** Could not find %s."), {m_hostName}));
         return;
     }
     address.port = target.port;
@@ -195,7 +196,7 @@ void NetSession::connect(const std::string& /*name*/, const std::string& hostAdd
     m_connecting = true;
     m_connectDeadline = std::chrono::steady_clock::now() + connectWait;
     addDiagnostic("NET :: connecting to " + m_hostName + "\n");
-    addChatLine("Connecting to " + m_hostName + "...");
+    addChatLine(fill(N_("Connecting to %s..."), {m_hostName}));
 }
 
 NetSession::HostAndPort NetSession::splitHostAddress(const std::string& hostAddress)
@@ -224,7 +225,7 @@ void NetSession::giveUpConnectingIfLate()
         enet_peer_reset(peer);
     peer = nullptr;
     addDiagnostic("NET :: could not reach " + m_hostName + "\n");
-    addChatLine("*** Could not reach " + m_hostName + ".");
+    addChatLine(fill(N_("*** Could not reach %s."), {m_hostName}));
 }
 
 void NetSession::dropSilentPeers()
@@ -283,15 +284,15 @@ void NetSession::onDisconnect(ENetPeer* from)
     if (m_connecting) {
         m_connecting = false;
         addDiagnostic("NET :: could not reach " + m_hostName + "\n");
-        addChatLine("*** Could not reach " + m_hostName + ".");
+        addChatLine(fill(N_("*** Could not reach %s."), {m_hostName}));
     } else if (active) {
         m_hostLost = true;
         addDiagnostic("NET :: lost the host\n");
-        addChatLine("*** Lost the connection to the host.");
+        addChatLine(N_("*** Lost the connection to the host."));
     } else {
         // Turned away before a welcome: another version, or a full game.
         addDiagnostic("NET :: the host closed the connection\n");
-        addChatLine("*** The host closed the connection.");
+        addChatLine(N_("*** The host closed the connection."));
     }
 }
 
@@ -316,7 +317,7 @@ void NetSession::onGuestLeft(std::int32_t seat)
     sf::Packet names;
     names << static_cast<std::int32_t>(MsgPlayerName) << seat << std::string(computerName);
     broadcast(names, true);
-    addChatLine("*** " + name + " left the game.");
+    addChatLine(fill(N_("*** %s left the game."), {name}));
     sf::Packet left;
     left << static_cast<std::int32_t>(MsgSystemLine) << std::int32_t{0} << (name + " left the game.");
     broadcast(left, true);
@@ -414,7 +415,7 @@ void NetSession::onJoin(sf::Packet& in, ENetPeer* from)
                 seat = s;
     if (seat < 0) {
         addDiagnostic("NET :: " + name + " refused, the game is full\n");
-        refuse(from, "The game is full.");
+        refuse(from, N_("The game is full."));
         return;
     }
     Seat& taken = context->netSeats[static_cast<std::size_t>(seat)];
@@ -437,7 +438,7 @@ void NetSession::onJoin(sf::Packet& in, ENetPeer* from)
     welcome << static_cast<std::int32_t>(MsgWelcome) << seat;
     sendTo(from, welcome);
     sendNames();
-    addChatLine("*** " + name + " has joined.");
+    addChatLine(fill(N_("*** %s has joined."), {name}));
     sf::Packet joined;
     joined << static_cast<std::int32_t>(MsgSystemLine) << std::int32_t{0} << (name + " has joined.");
     broadcast(joined, true);
@@ -536,14 +537,14 @@ void NetSession::onReadyToggle(sf::Packet& in, ENetPeer* from)
     if (!name || (from && !s.joined) || !mayRelay(from))
         return;  // nobody has that seat, or its player has said enough
     s.ready = !s.ready;
-    const std::string what = s.ready ? " is ready." : " is NOT ready.";
-    addChatLine("*** " + *name + what);
+    const std::string said = fill(s.ready ? N_("%s is ready.") : N_("%s is NOT ready."), {*name});
+    addChatLine("*** " + said);
     sf::Packet line;
-    line << static_cast<std::int32_t>(MsgSystemLine) << std::int32_t{0} << (*name + what);
+    line << static_cast<std::int32_t>(MsgSystemLine) << std::int32_t{0} << said;
     broadcast(line, true);
     flush();
     if (guestsReady())
-        addChatLine("*** Everyone is ready, push space to start the game.");
+        addChatLine(N_("*** Everyone is ready, push space to start the game."));
 }
 
 // --- the client's side -------------------------------------------------------

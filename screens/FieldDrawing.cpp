@@ -15,6 +15,7 @@
 #include "gfx/GraphicsResources.h"
 #include "world/GameField.h"
 #include "world/Units.h"
+#include "state/Translation.h"
 
 namespace draw {
 
@@ -252,26 +253,26 @@ const char* clearedLine(int difficulty)
 {
     switch (difficulty) {
     case Casual:
-        return "Cleared 80%";
+        return N_("Cleared 80%");
     case Normal:
-        return "Cleared 90%";
+        return N_("Cleared 90%");
     default:
-        return "Cleared 100%";
+        return N_("Cleared 100%");
     }
 }
 
 const char* praise(int combo)
 {
     if (combo == 3)
-        return "Super!";
+        return N_("Super!");
     if (combo == 5)
-        return "Awesome";
+        return N_("Awesome");
     if (combo >= 7)
-        return "Incredible";
+        return N_("Incredible");
     return "";
 }
 
-void label(sf::RenderTarget& target, sf::Text& text, const std::string& s, unsigned size, float x, float y,
+void label(sf::RenderTarget& target, sf::Text& text, const sf::String& s, unsigned size, float x, float y,
            sf::Uint8 alpha)
 {
     text.setString(s);
@@ -300,11 +301,12 @@ void banners(sf::RenderTarget& target, const GameField& field, const GraphicsRes
         banner.setPosition(0.76f * w + offset, y0);
         target.draw(banner);
         if (!clearedOverride.empty()) {
-            label(target, text, clearedOverride, 30, 0.77f * w + offset, 27.f, 255);
+            label(target, text, trText(clearedOverride), bannerLayout::titleSize, 0.77f * w + offset, 27.f, 255);
             return;
         }
-        label(target, text, "Round Over", 30, 0.77f * w + offset, y0 + 17.f, 255);
-        label(target, text, clearedLine(difficulty), 12, 0.77f * w + offset + 102.f, y0 + 54.f, 255);
+        label(target, text, trText("Round Over"), bannerLayout::titleSize, 0.77f * w + offset, y0 + 17.f, 255);
+        label(target, text, trText(clearedLine(difficulty)), bannerLayout::lineSize,
+              0.77f * w + offset + bannerLayout::clearedLineOffset, y0 + 54.f, 255);
         return;
     }
     const float offset = state.comboOffset;
@@ -319,9 +321,10 @@ void banners(sf::RenderTarget& target, const GameField& field, const GraphicsRes
     target.draw(banner);
     // A fading banner keeps showing the combo it last showed.
     const int combo = field.comboCount > 1 ? field.comboCount : state.shownCombo;
-    label(target, text, std::to_string(combo) + "x Combo", 30, 0.77f * w + offset, 27.f, alpha);
+    label(target, text, utf8Text(fill(tr("%dx Combo"), {std::to_string(combo)})), bannerLayout::titleSize, 0.77f * w + offset, 27.f, alpha);
     if (combo > 2)
-        label(target, text, praise(combo), 12, 0.77f * w + offset + 125.f, 62.f, alpha);
+        label(target, text, trText(praise(combo)), bannerLayout::lineSize,
+              0.77f * w + offset + bannerLayout::praiseOffset, 62.f, alpha);
 }
 
 }  // namespace draw

@@ -25,6 +25,19 @@ struct Catcher;
 struct GameContext;
 struct Microbe;
 
+// The glass banner at the field's top right ("Round Over", "5x Combo"):
+// its texts start a little inside its left edge and must end before the
+// area's right edge.
+namespace bannerLayout {
+constexpr float left = 0.76f * 1024.f;
+constexpr float textLeft = 0.77f * 1024.f;
+constexpr float textRight = 1024.f - 8.f;
+constexpr unsigned titleSize = 30;
+constexpr unsigned lineSize = 12;
+constexpr float clearedLineOffset = 102.f;
+constexpr float praiseOffset = 125.f;
+}  // namespace bannerLayout
+
 namespace draw {
 
 // The lists a screen draws its frames with, kept from frame to frame so

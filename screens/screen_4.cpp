@@ -7,6 +7,7 @@
 
 #include "game/GameContext.h"
 #include "gfx/GraphicsResources.h"
+#include "state/Translation.h"
 
 screen_4::screen_4(GameContext& ctx) : GameScreen(ctx, CourseMode::fieldRules()), course(field) {}
 
@@ -62,7 +63,7 @@ void screen_4::onKeyPressed(int sfKeyCode, GameContext& ctx)
 void screen_4::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)
 {
     throwsText.setFont(gfx.font);
-    throwsText.setString("Throws: " + std::to_string(ctx.throwCount));
+    throwsText.setString(utf8Text(fill(tr("Throws: %d"), {std::to_string(ctx.throwCount)})));
     throwsText.setPosition(180.f, 723.f);
     target.draw(throwsText);
 }

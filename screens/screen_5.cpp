@@ -16,6 +16,7 @@
 #include "screens/FieldDrawing.h"
 #include "world/MicrobePool.h"
 #include "world/Units.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, Game
 void screen_5::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx)
 {
     throwsText.setFont(gfx.font);
-    throwsText.setString("Throws: " + std::to_string(ctx.throwCount));
+    throwsText.setString(utf8Text(fill(tr("Throws: %d"), {std::to_string(ctx.throwCount)})));
     throwsText.setPosition(180.f, 723.f);
     target.draw(throwsText);
 }

@@ -23,6 +23,7 @@
 #include "screens/FieldDrawing.h"
 #include "screens/SymbolDrawing.h"
 #include "world/Units.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -171,11 +172,11 @@ void screen_6::drawWarBodies(sf::RenderTarget& target, const GraphicsResources& 
 
 void screen_6::drawBanner(sf::RenderTarget& target, const GraphicsResources& gfx)
 {
-    static const char* const stageLines[] = {"  GO!", "  Set", "Ready"};
+    static const char* const stageLines[] = {N_("  GO!"), N_("  Set"), N_("Ready")};
     const int stage = std::clamp(field.countdownStage, 0, 2);
     const float w = static_cast<float>(viewWidth);
     sf::Sprite banner(gfx.bumper);
-    bannerText.setString(stageLines[stage]);
+    bannerText.setString(trText(stageLines[stage]));
     bannerText.setCharacterSize(30);
     if (field.countdownTicks >= 1) {
         banner.setPosition(0.76f * w + field.bannerSlide, 260.f);
@@ -203,8 +204,9 @@ void screen_6::drawWinner(sf::RenderTarget& target, const GraphicsResources& gfx
     const GameState::WarResult& result = ctx.warResult;
     if (!field.roundOver || !result.decided)
         return;
-    const std::string line =
-        result.winner >= 0 ? result.names[static_cast<std::size_t>(result.winner)] + " wins!" : "Nobody wins!";
+    const std::string line = result.winner >= 0
+                                 ? fill(tr("%s wins!"), {result.names[static_cast<std::size_t>(result.winner)]})
+                                 : tr("Nobody wins!");
     winnerText.setFont(gfx.font);
     winnerText.setString(sf::String::fromUtf8(line.begin(), line.end()));
     winnerText.setCharacterSize(44);
@@ -228,8 +230,9 @@ void screen_6::drawWinner(sf::RenderTarget& target, const GraphicsResources& gfx
 void screen_6::drawCounts(sf::RenderTarget& target, const GameContext& ctx)
 {
     for (int s = 0; s < WarField::seatCount; ++s)
-        drawCount(target, s, "Player " + std::to_string(s + 1) + ": " +
-                                 std::to_string(ctx.warCounts[static_cast<std::size_t>(s)]));
+        drawCount(target, s,
+                  fill(tr("Player %d: %d"),
+                       {std::to_string(s + 1), std::to_string(ctx.warCounts[static_cast<std::size_t>(s)])}));
 }
 
 void screen_6::drawCount(sf::RenderTarget&, int seat, const std::string& label)

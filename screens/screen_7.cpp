@@ -11,6 +11,7 @@
 #include "game/GameContext.h"
 #include "state/RequestedPage.h"
 #include "gfx/GraphicsResources.h"
+#include "state/Translation.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void screen_7::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, Gam
 {
     std::string lines;
     for (const std::string& line : ctx.net.chatLines)
-        lines += line + "\n";
+        lines += trComposed(line, false) + "\n";
     if (chatMode > 0)
         lines += chatInput + "_";
     chatText.setFont(gfx.font);
@@ -198,7 +199,7 @@ void screen_7::drawConfirmation(sf::RenderTarget& target, GraphicsResources& gfx
     band.setPosition(cardLeft, cardTop);
     band.setFillColor(titleBand);
     target.draw(band);
-    static const char* const labels[] = {"Leave the game?", "Leave", "Stay"};
+    static const char* const labels[] = {N_("Leave the game?"), N_("Leave"), N_("Stay")};
     sf::Text label("", gfx.font, 20);
     for (int row = 0; row < 3; ++row) {
         const bool hovered = row != 0 && row == hoveredChoice;
@@ -208,7 +209,7 @@ void screen_7::drawConfirmation(sf::RenderTarget& target, GraphicsResources& gfx
             bar.setFillColor(hoverBar);
             target.draw(bar);
         }
-        label.setString(labels[row]);
+        label.setString(trText(labels[row]));
         label.setFillColor(row == 0 || hovered ? titleText : itemText);
         label.setPosition(cardLeft + 30.f, rowTop(row) + 2.f);
         target.draw(label);

@@ -7,7 +7,7 @@ packages="g++ clang cmake ninja-build pkg-config libsfml-dev libbox2d-dev libene
 libfreetype-dev libx11-dev libxrandr-dev libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xauth xdotool imagemagick fonts-roboto-unhinted libclang-rt-14-dev \
 desktop-file-utils appstream dpkg-dev file \
-libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql wrk"
+libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql wrk gettext"
 
 missing=""
 for p in $packages; do

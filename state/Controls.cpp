@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "state/ConfigLines.h"
+
 namespace {
 
 bool validKey(int key)
@@ -15,7 +17,8 @@ std::string joystickPrefix(std::size_t i)
     return "joy" + std::to_string(i + 1) + ".";
 }
 
-// Stores a value read from the file when it lies in [low, high].
+}  // namespace
+
 void readInto(int& field, const std::string& text, int low, int high)
 {
     int value = 0;
@@ -24,8 +27,6 @@ void readInto(int& field, const std::string& text, int low, int high)
     if (error == std::errc() && stop == end && value >= low && value <= high)
         field = value;
 }
-
-}  // namespace
 
 int otherSide(int key)
 {
@@ -89,12 +90,7 @@ Controls readControlsText(std::istream& in)
     constexpr int lastKey = sf::Keyboard::KeyCount - 1;
     constexpr int lastButton = static_cast<int>(sf::Joystick::ButtonCount) - 1;
     constexpr int lastAxis = static_cast<int>(sf::Joystick::AxisCount) - 1;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t space = line.find(' ');
-        if (space == std::string::npos)
-            continue;
-        const std::string name = line.substr(0, space);
-        const std::string value = line.substr(space + 1);
+    readConfigLines(in, [&](const std::string& name, const std::string& value) {
         KeyboardControls& keys = controls.keys;
         const struct {
             const char* name;
@@ -123,7 +119,7 @@ Controls readControlsText(std::istream& in)
                 joy.reversed = reversed == 1;
             }
         }
-    }
+    });
     return controls;
 }
 

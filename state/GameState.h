@@ -67,6 +67,9 @@ struct GameState {
 
     GameSettings settings;
     Controls controls;
+    // The language chosen on the "Language" item ("language.cfg"); empty:
+    // the system's.
+    std::string languageChoice;
 
     // hand-over between the menu and the game screens
     int difficulty = Casual;

@@ -8,6 +8,7 @@
 #include "world/MicrobePool.h"
 #include "world/MicrobeTypes.h"
 #include "world/Random.h"
+#include "state/Translation.h"
 
 DirtCount countDirt(const sf::Image& layer)
 {
@@ -40,8 +41,8 @@ std::string cleanedShareText(float percent)
 {
     std::ostringstream text;
     text.precision(2);
-    text << percent << "% Clear";
-    return text.str();
+    text << percent;
+    return fill(N_("%s%% Clear"), {text.str()});
 }
 
 float cleanTarget(int difficulty)

@@ -111,6 +111,11 @@ GameProcess::GameProcess(const LaunchOptions& options) : m_dir(makeTempDir())
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
+    // The game speaks English unless a test asks for another language.
+    for (const char* name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.emplace_back("LANG=C.UTF-8");
+    env.emplace_back("LANGUAGE=en");
     bool hasAudioDriver = false;
     for (const std::string& extra : options.environment) {
         // A test's own entry replaces one inherited under the same name.

@@ -53,6 +53,7 @@ foreach(file ${site_files}
     ./usr/bin/frothlet
     ./usr/share/frothlet/resources/help.html
     ./usr/share/frothlet/resources/Roboto-Bold.ttf
+    ./usr/share/frothlet/resources/de.mo
     ./usr/share/frothlet/resources/backmap.png
     ./usr/share/frothlet/resources/OrbMT.ogg
     ./usr/share/applications/org.ombrelux.frothlet.desktop
