@@ -69,7 +69,7 @@ TEST(HighScores, AClearedFieldStandsOnTheHighScoresPageAndIsWatchedFromThere)
 
     game.click(700, 252);  // the entry: the menu slides out and fades
     // The replay's field shows, its launcher ready for the first throw.
-    waitForPicture(game, [&](const sf::Image& look) { return !firstRowShows(look) && aiming(look); });
+    waitForField(game);
     game.key("space");  // twice the speed
     EXPECT_TRUE(game.waitForOutput("replay ok ", 300s)) << game.output();
 
