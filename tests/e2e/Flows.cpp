@@ -45,15 +45,36 @@ bool waitForPicture(GameProcess& game, const std::function<bool(const sf::Image&
         timeout);
 }
 
+namespace {
+bool samePicture(const sf::Image& a, const sf::Image& b)
+{
+    return a.getSize() == b.getSize() &&
+           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + 4u * a.getSize().x * a.getSize().y, b.getPixelsPtr());
+}
+}  // namespace
+
+bool waitForSettledPicture(GameProcess& game, const std::function<bool(const sf::Image&)>& shows,
+                           std::chrono::milliseconds timeout)
+{
+    sf::Image last;
+    return waitUntil(
+        game,
+        [&] {
+            const sf::Image look = game.grab();
+            const bool settled = whole(look) && shows(look) && samePicture(look, last);
+            last = look;
+            return settled;
+        },
+        timeout);
+}
+
 bool waitForFrames(GameProcess& game, int frames)
 {
     sf::Image last = game.grab();
     int seen = 0;
     return waitUntil(game, [&] {
         const sf::Image look = game.grab();
-        if (whole(look) && whole(last) &&
-            !std::equal(look.getPixelsPtr(), look.getPixelsPtr() + 4u * look.getSize().x * look.getSize().y,
-                        last.getPixelsPtr()))
+        if (whole(look) && whole(last) && !samePicture(look, last))
             ++seen;
         last = look;
         return seen >= frames;

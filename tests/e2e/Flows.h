@@ -21,6 +21,11 @@ bool waitUntil(GameProcess& game, const std::function<bool()>& holds,
 bool waitForPicture(GameProcess& game, const std::function<bool(const sf::Image&)>& shows,
                     std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
+// As waitForPicture, and the picture has settled: the next look is the same
+// (a menu page that has come in and stands still).
+bool waitForSettledPicture(GameProcess& game, const std::function<bool(const sf::Image&)>& shows,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
 // Waits until the game has drawn `frames` pictures that differ from the one
 // before (the field never stands still): every event sent before has been
 // handled by then. For checks that something did NOT happen.

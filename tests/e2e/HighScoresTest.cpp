@@ -43,7 +43,7 @@ TEST(HighScores, AClearedFieldStandsOnTheHighScoresPageAndIsWatchedFromThere)
     // The "Round Over" page comes in with, under the page's card, in the
     // description's yellow, "New high score!".
     const sf::IntRect newHighScore{100, 478, 330, 52};
-    waitForPicture(game, [&](const sf::Image& look) { return countNear(look, highlight, 30, newHighScore) > 150; });
+    waitForSettledPicture(game, [&](const sf::Image& look) { return countNear(look, highlight, 30, newHighScore) > 150; });
     const sf::Image roundOver = game.screenshot();
     ASSERT_TRUE(whole(roundOver));
     EXPECT_GT(countNear(roundOver, highlight, 30, newHighScore), 150) << "\"New high score!\" should show";
@@ -60,21 +60,22 @@ TEST(HighScores, AClearedFieldStandsOnTheHighScoresPageAndIsWatchedFromThere)
     const auto firstRowShows = [&](const sf::Image& look) {
         return countNear(look, tableText, 30, scoreRow(0)) > 200;
     };
-    waitForPicture(game, firstRowShows);
+    waitForSettledPicture(game, firstRowShows);
     const sf::Image page = game.screenshot();
     ASSERT_TRUE(whole(page));
     EXPECT_GT(countNear(page, tableText, 30, scoreRow(0)), 200) << "the first row should hold the result";
     EXPECT_GT(countNear(page, highlight, 30, {990, 236, 22, 32}), 20) << "with its play mark";
     EXPECT_EQ(countNear(page, tableText, 30, scoreRow(1)), 0) << "and the second nothing";
 
+    const std::size_t resets = occurrences(game.output(), "Reset!\n");
     game.click(700, 252);  // the entry: the menu slides out and fades
-    // The replay's field shows, its launcher ready for the first throw.
-    waitForField(game);
+    // The replay lays the round's field, its launcher ready for the first throw.
+    waitForFreshField(game, resets);
     game.key("space");  // twice the speed
     EXPECT_TRUE(game.waitForOutput("replay ok ", 300s)) << game.output();
 
     // The last picture stays a moment, then the page comes in.
-    waitForPicture(game, firstRowShows);
+    waitForSettledPicture(game, firstRowShows);
     const sf::Image back = game.screenshot();
     ASSERT_TRUE(whole(back));
     EXPECT_GT(countNear(back, tableText, 30, scoreRow(0)), 200) << "the page should be back after the replay";
