@@ -40,11 +40,14 @@ std::string rendererName()
     return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
 }
 
-sf::ContextSettings windowContextSettings(int depthBits, int antialiasingLevel)
+sf::ContextSettings windowContextSettings(int antialiasingLevel)
 {
+    // The game draws flat pictures in order and never tests depth or
+    // stencil: the window gets neither buffer (on a software renderer each
+    // costs memory for every pixel of the window).
     sf::ContextSettings context;
-    context.depthBits = static_cast<unsigned>(std::max(depthBits, 0));
-    context.stencilBits = 8;
+    context.depthBits = 0;
+    context.stencilBits = 0;
     context.antialiasingLevel = static_cast<unsigned>(std::max(antialiasingLevel, 0));
     context.majorVersion = 2;
     context.minorVersion = 0;

@@ -14,7 +14,7 @@ bool isSoftwareRenderer(std::string_view rendererName);
 // The renderer that draws our windows, read from a context made for the asking.
 std::string rendererName();
 
-// Depth and stencil for the game, OpenGL 2.0, and the settings' multisampling
-// wherever it is cheap: a software rasterizer gets none (the shapes smooth
-// their own edges then).
-sf::ContextSettings windowContextSettings(int depthBits, int antialiasingLevel);
+// OpenGL 2.0 without depth or stencil buffers, and the settings'
+// multisampling wherever it is cheap: a software rasterizer gets none (the
+// shapes smooth their own edges then).
+sf::ContextSettings windowContextSettings(int antialiasingLevel);

@@ -22,7 +22,7 @@ namespace {
 void openWindow(sf::RenderWindow& window, GameContext& ctx)
 {
     const sf::ContextSettings context =
-        windowContextSettings(ctx.settings.depthBits, ctx.settings.antialiasingLevel);
+        windowContextSettings(ctx.settings.antialiasingLevel);
     const sf::VideoMode mode(static_cast<unsigned>(ctx.settings.windowWidth),
                              static_cast<unsigned>(ctx.settings.windowHeight), 32);
     window.create(mode, "Frothlet", sf::Style::Titlebar | sf::Style::Close, context);

@@ -19,7 +19,9 @@ int main(int argc, char** argv)
     const int antialiasing = argc > 3 ? std::atoi(argv[3]) : 4;
     const bool asRequested = argc > 4 && std::string(argv[4]) == "requested";
 
-    sf::ContextSettings context = windowContextSettings(depthBits, antialiasing);
+    sf::ContextSettings context = windowContextSettings(antialiasing);
+    // A window for the depth bits asked (the game itself asks for none).
+    context.depthBits = static_cast<unsigned>(depthBits);
     if (asRequested)
         context.antialiasingLevel = static_cast<unsigned>(antialiasing);
     sf::RenderWindow window(sf::VideoMode(1024, 768, 32), "Frothlet empty window",

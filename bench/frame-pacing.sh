@@ -20,6 +20,12 @@
 # frame rates follow the load. Figures only: the script never fails for being
 # slow.
 #
+# FRAME_PACING_SIZE picks the window size by the settings' size index (3,
+# 1024 x 768, unless set; 0 is "Desktop") and FRAME_PACING_SCREEN the virtual
+# screen (1280x1024 unless set), e.g. the field at "Desktop" size on a large
+# display:
+#   FRAME_PACING_SIZE=0 FRAME_PACING_SCREEN=2560x1440 sh bench/frame-pacing.sh build
+#
 # Run it inside a private network namespace like the tests:
 #   unshare -n sh -c 'ip link set lo up; sh bench/frame-pacing.sh build'
 set -u
@@ -28,7 +34,7 @@ ROUNDS=${2:-2}
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${DISPLAY:-}" ] || [ "${FRAME_PACING_INNER:-}" != 1 ]; then
-    FRAME_PACING_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh "$0" "$BUILD" "$ROUNDS"
+    FRAME_PACING_INNER=1 exec xvfb-run -a -s "-screen 0 ${FRAME_PACING_SCREEN:-1280x1024}x24 -noreset" sh "$0" "$BUILD" "$ROUNDS"
 fi
 
 SHIM="$BUILD/libframe_counter.so"
@@ -105,7 +111,7 @@ empty_window() {
 # The windowed test settings: 1024 x 768, antialiasing 4, vsync $VSYNC (1 in
 # the paced variants, 0 in the unpaced), auto pause off, effects on, the mouse.
 settings() {
-    printf '3\n1024\n768\n32\n4\n50\n0\n1\n0\n0\n%s\n1\n1\n0\n10\n1000\n3\n3\nBench\n\n' "$VSYNC"
+    printf '%s\n1024\n768\n32\n4\n50\n0\n1\n0\n0\n%s\n1\n1\n0\n10\n1000\n3\n3\nBench\n\n' "${FRAME_PACING_SIZE:-3}" "$VSYNC"
 }
 
 start_game() {
@@ -120,7 +126,19 @@ start_game() {
     WIN=$(window_of Frothlet)
     xdotool windowmove "$WIN" 0 0 windowfocus "$WIN" 2>/dev/null
     sleep 1
+    # The game's 1024 x 768 picture sits in the window's centred 4:3 column
+    # (or band): where a point of it is in the window.
+    eval "$(xdotool getwindowgeometry --shell "$WIN" | grep -E '^(WIDTH|HEIGHT)=')"
+    if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then
+        VPW=$((HEIGHT * 4 / 3)) VPH=$HEIGHT
+    else
+        VPW=$WIDTH VPH=$((WIDTH * 3 / 4))
+    fi
+    VPX=$(((WIDTH - VPW) / 2)) VPY=$(((HEIGHT - VPH) / 2))
 }
+
+# Moves the pointer to the game's point ($1, $2).
+point() { xdotool mousemove --window "$WIN" $((VPX + $1 * VPW / 1024)) $((VPY + $2 * VPH / 768)); }
 
 stop_game() {
     echo "$VARIANT $1-peak-rss $(($(hwm_kb "$GAMEPID") / 1024))" >>"$RESULTS"
@@ -129,14 +147,15 @@ stop_game() {
 }
 
 click() {
-    xdotool mousemove --window "$WIN" "$1" "$2" click 1
+    point "$1" "$2"
+    xdotool click 1
     sleep "${3:-0.25}"
 }
 
 # Clicks at ($2, $3) and records the time from the click to the next frame
 # shown as "variant $1-click-ms ms".
 timed_click() {
-    xdotool mousemove --window "$WIN" "$2" "$3"
+    point "$2" "$3"
     sleep 0.3
     at=$(now)
     xdotool click 1
@@ -169,7 +188,7 @@ play_variant() {
     menu_line 1
     menu_line 1 # Casual
     sleep 1.9
-    xdotool mousemove --window "$WIN" 620 400
+    point 620 400
     sleep 0.3
     measure "$GAMEPID" "$GAMELOG" infinite-aim 3
     timed_click throw 620 400 0.6 # throw into the seed-0 cloud: the chain goes off
@@ -181,7 +200,7 @@ play_variant() {
 
     start_game clean
     enter_mode 3 1
-    xdotool mousemove --window "$WIN" 560 420
+    point 560 420
     sleep 0.3
     click 560 420 0.6
     measure "$GAMEPID" "$GAMELOG" clean 4
@@ -197,7 +216,7 @@ play_variant() {
 round=1
 while [ "$round" -le "$ROUNDS" ]; do
     empty_window empty-aa-requested 32 4 requested
-    empty_window empty-same-context 32 4
+    empty_window empty-same-context 0 4
     for VSYNC in 1 0; do
         pacing=paced
         [ "$VSYNC" = 0 ] && pacing=unpaced

@@ -1049,7 +1049,7 @@ void Menu::stepFadingOut(StepResult& result)
 
 bool Menu::pictureStill() const
 {
-    if (state != MenuState::Interactive || fade > 0 || editor.active() || particles.emitterCount() > 0)
+    if (state != MenuState::Interactive || fade > 0 || particles.emitterCount() > 0)
         return false;
     for (int i = 0; i < particles.particleCount(); ++i) {
         const Particle& p = particles.particle(i);

@@ -125,8 +125,9 @@ public:
     // The site answered for the course of the day that is laid.
     bool dailyBoardShown() const;
     bool showsCleanPanel() const;
-    // Nothing on the page moves: no bubble in view, no slide, fade or caret.
-    // The picture then changes only with input.
+    // Nothing on the page moves: no bubble in view, no slide or fade. The
+    // picture then changes only with input and the blink of the caret while
+    // a line is typed (the screen keeps the caret's time).
     bool pictureStill() const;
     // After a war round: who won and each seat's final count.
     bool showsWarPanel() const;

@@ -27,6 +27,8 @@ namespace {
 
 constexpr double stepSeconds = 1.0 / 60.0;
 constexpr double longestFrame = 0.25;
+// The caret shows and hides for this long each, in microseconds.
+constexpr sf::Int64 caretBlink = 400'000;
 
 // The frosted card the items sit on, so the dark item text reads on the
 // dark slide.
@@ -89,8 +91,15 @@ int screen_1::Run(GraphicsResources& gfx, GameContext& ctx)
         const int next = update(ctx);
         if (next != Menu::stay)
             return next;
+        if (menu.editor.active() && !m_typing)
+            m_caretClock.restart();
+        m_typing = menu.editor.active();
         draw(window, gfx, ctx);
-        ctx.showFrame(menu.pictureStill());
+        // A still page while a line is typed is drawn again when the caret
+        // blinks next.
+        const sf::Int64 caretTime = m_caretClock.getElapsedTime().asMicroseconds();
+        ctx.showFrame(menu.pictureStill(),
+                      m_typing ? caretBlink - caretTime % caretBlink : FramePacer::stillRedraw);
     }
     return -1;
 }
@@ -109,8 +118,10 @@ int screen_1::handleEvent(const sf::Event& event, GameContext& ctx)
         break;
     }
     case sf::Event::TextEntered:
-        if (menu.editor.active())
+        if (menu.editor.active()) {
             menu.typed(event.text.unicode);
+            m_caretClock.restart();
+        }
         break;
     case sf::Event::KeyPressed:
         menu.keyPressed(event.key.code);
@@ -240,7 +251,7 @@ void screen_1::drawItem(sf::RenderTarget& target, int i, float slide)
     std::string value = menu.valueIsTyped(i) ? menu.valueOf(i) : trComposed(menu.valueOf(i));
     const bool typing = menu.editor.active() && i == menu.hovered;
     if (typing)
-        value += (m_clock.getElapsedTime().asMilliseconds() / 400) % 2 == 0 ? "_" : " ";
+        value += (m_caretClock.getElapsedTime().asMicroseconds() / caretBlink) % 2 == 0 ? "_" : " ";
     if (value.empty())
         return;
     // The value follows its label; a label without ": " gets room for its bar.

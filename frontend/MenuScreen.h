@@ -44,6 +44,9 @@ private:
 
     GameContext* m_ctx;
     sf::Clock m_clock;
+    // The caret blinks from when a line is opened or a key typed into it.
+    sf::Clock m_caretClock;
+    bool m_typing = false;
     double m_accumulator = 0.0;
     sf::Text m_text;
     draw::DrawBatches m_batches;

@@ -62,6 +62,7 @@ int screen_0::Run(GraphicsResources& gfx, GameContext& ctx)
 {
     const int next = runFrames(gfx, ctx);
     // The title is seldom seen again: its backdrop is not kept meanwhile.
+    m_backdropCopy.release();
     m_backdrop.reset();
     return next;
 }
@@ -175,6 +176,7 @@ void screen_0::drawBackdrop(sf::RenderTarget& target, GraphicsResources& gfx)
             backdrop->draw(m_stripSprite);
             backdrop->display();
             m_backdrop = std::move(backdrop);
+            ++m_backdropVersion;
         }
     }
     if (!m_backdrop) {
@@ -183,7 +185,9 @@ void screen_0::drawBackdrop(sf::RenderTarget& target, GraphicsResources& gfx)
         target.draw(m_stripSprite);
         return;
     }
-    target.draw(sf::Sprite(m_backdrop->getTexture()), sf::RenderStates(sf::BlendNone));
+    const sf::Vector2u size = m_backdrop->getSize();
+    m_backdropCopy.draw(target, *m_backdrop, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, {},
+                        m_backdropVersion);
 
     // Bubbles passing behind the strip: there the slide is laid again, the
     // bubbles go over it and the strip over them, as without the backdrop.

@@ -4,6 +4,7 @@
 // waits for them, never longer than a few seconds.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "game/cScreen.h"
 #include "frontend/Credits.h"
 #include "frontend/WebSite.h"
+#include "gfx/WindowBackdrop.h"
 #include "screens/FieldDrawing.h"
 #include "world/Particles.h"
 
@@ -47,6 +49,9 @@ private:
     // The slide with the strip laid over it, while the title shows: one
     // copy a frame instead of the slide and the strip blended over it.
     std::unique_ptr<sf::RenderTexture> m_backdrop;
+    // Counts the backdrops made; the window's copy follows it.
+    std::uint64_t m_backdropVersion = 0;
+    WindowBackdrop m_backdropCopy;
     sf::Text m_clickText;
     sf::Text m_versionText;
     sf::Text m_creditsText;

@@ -59,7 +59,7 @@ void FramePacer::watch(Micros sinceLast)
         m_pacing = true;
 }
 
-void FramePacer::frameShown(bool stillPicture, const std::function<Input()>& pollInput)
+void FramePacer::frameShown(bool stillPicture, const std::function<Input()>& pollInput, Micros changesIn)
 {
     if (!m_vsync)
         return;
@@ -82,7 +82,7 @@ void FramePacer::frameShown(bool stillPicture, const std::function<Input()>& pol
         due = m_deadline;
     }
     if (stillPicture)
-        waitUntil(std::max(due, shown + stillRedraw), due, pollInput);
+        waitUntil(std::max(due, shown + std::clamp<Micros>(changesIn, 0, stillRedraw)), due, pollInput);
     else
         waitUntil(due, due, pollInput);
     const Micros woke = m_clock.now();

@@ -54,9 +54,10 @@ public:
 
     // Called just after a frame is shown; returns when the next frame is due.
     // stillPicture: the next frame would show the same picture unless input
-    // arrives. pollInput looks at the window (and keeps what it finds for the
-    // screen).
-    void frameShown(bool stillPicture, const std::function<Input()>& pollInput);
+    // arrives, or until `changesIn` has passed (a blinking caret), but no
+    // later than stillRedraw. pollInput looks at the window (and keeps what it
+    // finds for the screen).
+    void frameShown(bool stillPicture, const std::function<Input()>& pollInput, Micros changesIn = stillRedraw);
 
     // Whether the pacer spaces the frames itself (vertical sync is asked for
     // but the swaps do not wait for the display).

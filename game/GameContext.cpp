@@ -76,10 +76,10 @@ FramePacer::Input GameContext::holdWindowEvents()
     return seen;
 }
 
-void GameContext::showFrame(bool stillPicture)
+void GameContext::showFrame(bool stillPicture, FramePacer::Micros changesIn)
 {
     if (!window)
         return;
     window->display();
-    pacer.frameShown(stillPicture, [this] { return holdWindowEvents(); });
+    pacer.frameShown(stillPicture, [this] { return holdWindowEvents(); }, changesIn);
 }

@@ -35,8 +35,9 @@ struct GameContext : SessionState {
     bool nextEvent(sf::Event& event);
 
     // Shows the frame drawn in the window and waits until the next one is due.
-    // stillPicture: nothing would change in the next frame without input.
-    void showFrame(bool stillPicture = false);
+    // stillPicture: nothing would change in the next frame without input,
+    // or before `changesIn` microseconds have passed (a blinking caret).
+    void showFrame(bool stillPicture = false, FramePacer::Micros changesIn = FramePacer::stillRedraw);
 
     FramePacer pacer;
 

@@ -102,6 +102,7 @@ void GraphicsResources::buildBackground(int tile)
 {
     background.draw(tileGrid(tile), sf::RenderStates(&backgroundTiles));
     background.display();
+    ++backgroundVersion;
     lightBackground();
 }
 
@@ -132,4 +133,5 @@ void GraphicsResources::lightBackground()
         background.draw(lit, sf::RenderStates(sf::BlendNone));
     }
     background.display();
+    ++backgroundVersion;
 }

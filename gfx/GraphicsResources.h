@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include <SFML/Graphics/Font.hpp>
@@ -12,6 +13,8 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+
+#include "gfx/WindowBackdrop.h"
 
 class GraphicsResources {
 public:
@@ -51,6 +54,10 @@ public:
     std::string resourceDir;
     int width;
     int height;
+    // Counts the changes of the background's picture; the window's copy of
+    // the slide follows it.
+    std::uint64_t backgroundVersion = 0;
+    WindowBackdrop slide;
     // Whether shapes smooth their own edges: the window has no multisampling.
     bool smoothEdges = false;
 

@@ -190,7 +190,7 @@ void NetSession::connect(const std::string& /*name*/, const std::string& hostAdd
         addDiagnostic("NET :: no connection slot free\n");
         return;
     }
-    enet_peer_timeout(peer, 0, peerTimeoutMinimum, peerTimeoutMaximum);
+    enet_peer_timeout(peer, peerTimeoutLimit, peerTimeoutMinimum, peerTimeoutMaximum);
     enet_host_flush(host);
     // The pump sends the join once the host answers.
     m_connecting = true;
@@ -228,6 +228,27 @@ void NetSession::giveUpConnectingIfLate()
     addChatLine(fill(N_("*** Could not reach %s."), {m_hostName}));
 }
 
+void NetSession::pingPeers()
+{
+    if (!host)
+        return;
+    // ENet pings a peer by itself only while nothing else of it waits for an
+    // answer, so one lost message would leave the peer unheard until its
+    // next try: these pings go out whatever else is on its way.
+    const enet_uint32 now = enet_time_get();
+    if (m_lastPing != 0 && static_cast<enet_uint32>(now - m_lastPing) < pingEvery)
+        return;
+    m_lastPing = now;
+    bool pinged = false;
+    for (std::size_t i = 0; i < host->peerCount; ++i)
+        if (host->peers[i].state == ENET_PEER_STATE_CONNECTED) {
+            enet_peer_ping(&host->peers[i]);
+            pinged = true;
+        }
+    if (pinged)
+        enet_host_flush(host);
+}
+
 void NetSession::dropSilentPeers()
 {
     if (!host)
@@ -251,7 +272,7 @@ void NetSession::onConnect(ENetPeer* from)
         return;
     // A connection slot used again has no seat until its join.
     from->data = nullptr;
-    enet_peer_timeout(from, 0, peerTimeoutMinimum, peerTimeoutMaximum);
+    enet_peer_timeout(from, peerTimeoutLimit, peerTimeoutMinimum, peerTimeoutMaximum);
     if (isHost) {
         const auto slot = static_cast<std::size_t>(from - host->peers);
         if (slot < m_allowance.size())

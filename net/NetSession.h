@@ -76,15 +76,25 @@ public:
     // Longest player name and chat text taken anywhere; longer ones are cut.
     static constexpr std::size_t longestName = longestPlayerName;
     static constexpr std::size_t longestText = 194;
-    // A peer silent for this long (milliseconds) is dropped: ENet pings
-    // every half second, so a lost player is noticed within five seconds.
-    static constexpr std::uint32_t peerTimeoutMinimum = 1000;
-    static constexpr std::uint32_t peerTimeoutMaximum = 4000;
-    // ENet checks its time-out only when it resends, at doubling intervals,
-    // so on a slow machine a dead peer could go unnoticed for ten seconds or
-    // more. A peer that has answered nothing for this long (milliseconds;
-    // ENet pings every half second) is dropped by the session itself.
+    // ENet's own time-out of one reliable message, which it checks only when
+    // the message is due to be sent again, at doubling intervals: it drops
+    // the connection once a message's latest try is `peerTimeoutMaximum` old,
+    // or has been doubled `peerTimeoutLimit` times and is `peerTimeoutMinimum`
+    // old. Over the internet one message is lost several times in a row now
+    // and then (at 5 % loss each way, one in ten thousand four times), and
+    // after a stall of the game the first resend can be more than four
+    // seconds away; neither is a lost player, so these limits are wide and a
+    // lost player is noticed by the silence below.
+    static constexpr std::uint32_t peerTimeoutLimit = 128;
+    static constexpr std::uint32_t peerTimeoutMinimum = 5000;
+    static constexpr std::uint32_t peerTimeoutMaximum = 60000;
+    // A peer that has answered nothing for this long (milliseconds) is
+    // dropped by the session itself: a lost player is noticed within five
+    // seconds. Every connected peer is pinged this often (milliseconds), each
+    // ping on its own, so that a few lost datagrams never make a live peer
+    // look silent.
     static constexpr std::uint32_t silentPeerLimit = 4500;
+    static constexpr std::uint32_t pingEvery = 250;
     // How long a connect waits for the host, and a leave for its goodbye.
     static constexpr std::chrono::milliseconds connectWait{5000};
     static constexpr std::chrono::milliseconds leaveWait{1000};
@@ -159,6 +169,7 @@ public:
             }
             afterEach();
         }
+        pingPeers();
         dropSilentPeers();
         giveUpConnectingIfLate();
     }
@@ -259,6 +270,7 @@ private:
     // A guest's allowance of relayed lines; false when it is spent.
     bool mayRelay(const ENetPeer* from);
     void giveUpConnectingIfLate();
+    void pingPeers();
     void dropSilentPeers();
     void sendNames();
     void onWelcome(sf::Packet& in);
@@ -283,6 +295,7 @@ private:
     bool m_connecting = false;
     bool m_hostLost = false;
     std::chrono::steady_clock::time_point m_connectDeadline{};
+    std::uint32_t m_lastPing = 0;  // ENet's clock, milliseconds
     std::string m_hostName;  // the address a client connects to, as typed
     // Per connection slot of the server: the relay allowance and when it
     // was last topped up.

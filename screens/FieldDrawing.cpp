@@ -55,10 +55,11 @@ void turnedSprite(VertexBatch& batch, sf::Vector2f at, float side, float origin,
 void background(sf::RenderTarget& target, GraphicsResources& gfx)
 {
     // The slide is already lit (shaded once when it was built) and opaque, so
-    // it is copied, not blended.
-    sf::Sprite sprite(gfx.background.getTexture());
-    sprite.setPosition(0.f, -static_cast<float>(gfx.height));
-    target.draw(sprite, sf::RenderStates(sf::BlendNone));
+    // it is copied, not blended; in the window as a block while the view
+    // stays put.
+    const sf::Vector2u size = gfx.background.getSize();
+    gfx.slide.draw(target, gfx.background, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)},
+                   {0.f, -static_cast<float>(gfx.height)}, gfx.backgroundVersion);
 }
 
 void aimingGuide(sf::RenderTarget& target, const GameField& field, const GraphicsResources& gfx, int q,

@@ -133,6 +133,7 @@ bool screen_5::compose(GraphicsResources& gfx)
     layer.setPosition(layerOrigin);
     m_fieldPicture.draw(layer);
     m_fieldPicture.display();
+    ++m_fieldVersion;
     m_composed = true;
     return true;
 }
@@ -170,7 +171,12 @@ void screen_5::drawBackground(sf::RenderTarget& target, GraphicsResources& gfx)
     sf::Sprite above(gfx.background.getTexture(), {0, 0, gfx.width, gfx.height});
     above.setPosition(0.f, -static_cast<float>(gfx.height));
     target.draw(above, sf::RenderStates(sf::BlendNone));
-    target.draw(sf::Sprite(m_fieldPicture.getTexture()), sf::RenderStates(sf::BlendNone));
+    // The field picture stands in for the slide here: the window's copy of
+    // the slide is let go meanwhile (the menu makes it again).
+    gfx.slide.release();
+    const sf::Vector2u size = m_fieldPicture.getSize();
+    m_fieldCopy.draw(target, m_fieldPicture, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, {},
+                     m_fieldVersion);
 }
 
 void screen_5::drawUnderMicrobes(sf::RenderTarget& target, GraphicsResources&, GameContext&)
@@ -203,6 +209,7 @@ void screen_5::drawAfterMicrobes(sf::RenderTarget&, GraphicsResources& gfx, Game
         mendWipedAreas(m_fieldPicture, gfx.background.getTexture(), {0, gfx.height}, m_layer.getTexture(),
                        field.pool);
         m_fieldPicture.display();
+        ++m_fieldVersion;
     }
 }
 

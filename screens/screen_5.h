@@ -12,6 +12,7 @@
 #include "game/cScreen.h"
 #include "world/CleanMode.h"
 #include "screens/GameScreen.h"
+#include "gfx/WindowBackdrop.h"
 
 namespace sf {
 class RenderTarget;
@@ -76,6 +77,9 @@ private:
     // once and then only mended where finished bursts wipe, instead of
     // blending the whole layer over the field every frame.
     sf::RenderTexture m_fieldPicture;
+    // Counts the changes of the field picture; the window's copy follows it.
+    std::uint64_t m_fieldVersion = 0;
+    WindowBackdrop m_fieldCopy;
     bool m_composed = false;
     bool m_canCompose = true;
 };

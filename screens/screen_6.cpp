@@ -138,12 +138,14 @@ void screen_6::draw(sf::RenderTarget& target, GraphicsResources& gfx, GameContex
     draw::particles(target, field.particles, batches);
     drawWarBodies(target, gfx);
     drawBanner(target, gfx);
-    drawWinner(target, gfx, ctx);
     // The corner counts share one size, so they go out in one draw.
     batches.text.clear();
     drawCounts(target, ctx);
     batches.text.draw(target);
     drawOverlay(target, gfx, ctx);
+    // The winner is named over everything in play, the chat lines too.
+    drawWinner(target, gfx, ctx);
+    drawOnTop(target, gfx, ctx);
 }
 
 void screen_6::drawWarBodies(sf::RenderTarget& target, const GraphicsResources& gfx)

@@ -40,8 +40,10 @@ protected:
     // The players' counts in the corners (each through drawCount, which
     // gathers them for one draw).
     virtual void drawCounts(sf::RenderTarget& target, const GameContext& ctx);
-    // Drawn last, over everything else.
+    // Drawn over the field and its counts, under the winner's banner.
     virtual void drawOverlay(sf::RenderTarget&, GraphicsResources&, GameContext&) {}
+    // Drawn last, over everything else, the winner's banner too.
+    virtual void drawOnTop(sf::RenderTarget&, GraphicsResources&, GameContext&) {}
     // After each frame's steps: a screen number to leave for, or keepRunning.
     virtual int afterFrame(GameContext&) { return keepRunning; }
     void drawCount(sf::RenderTarget& target, int seat, const std::string& label);

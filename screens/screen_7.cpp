@@ -185,6 +185,10 @@ void screen_7::drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, Gam
     panel.setFillColor(sf::Color(1, 1, 1, 145));
     target.draw(panel);
     target.draw(chatText);
+}
+
+void screen_7::drawOnTop(sf::RenderTarget& target, GraphicsResources& gfx, GameContext&)
+{
     if (confirmingLeave)
         drawConfirmation(target, gfx);
 }

@@ -37,7 +37,9 @@ public:
 protected:
     int handleEvent(const sf::Event& event, GameContext& ctx) override;
     void drawCounts(sf::RenderTarget& target, const GameContext& ctx) override;
+    // The chat lines, under the winner's banner; the leave question over it.
     void drawOverlay(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx) override;
+    void drawOnTop(sf::RenderTarget& target, GraphicsResources& gfx, GameContext& ctx) override;
 
 private:
     int handleConfirmation(const sf::Event& event, GameContext& ctx);

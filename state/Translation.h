@@ -54,8 +54,14 @@ struct Language {
     const char* code;
     const char* name;
 };
-inline constexpr std::array<Language, 1> shippedLanguages = {{
+inline constexpr std::array<Language, 7> shippedLanguages = {{
     {"de", "Deutsch"},
+    {"fr", "Fran\xc3\xa7" "ais"},
+    {"es", "Espa\xc3\xb1ol"},
+    {"pt_BR", "Portugu\xc3\xaas (Brasil)"},
+    {"it", "Italiano"},
+    {"pl", "Polski"},
+    {"ru", "\xd0\xa0\xd1\x83\xd1\x81\xd1\x81\xd0\xba\xd0\xb8\xd0\xb9"},
 }};
 // The shipped language a locale name stands for ("de_AT.UTF-8" -> "de",
 // "pt_BR" -> "pt_BR", "pt_PT" -> "pt_BR"); empty for English, "C", "POSIX"

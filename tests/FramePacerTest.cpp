@@ -164,6 +164,27 @@ TEST(FramePacer, AStillPictureIsRedrawnSeldomButFollowsThePointer)
     }
 }
 
+TEST(FramePacer, AStillPictureThatBlinksIsRedrawnForEachBlink)
+{
+    // A caret that turns every 120 ms: a frame for each turn, not one a
+    // display interval nor one a still redraw.
+    for (const bool syncWorks : {false, true}) {
+        PretendGame game;
+        game.pacer.configure(true, 60.0);
+        game.swapWaits = syncWorks;
+        for (int i = 0; i < 60; ++i)
+            game.frame();
+        constexpr Micros blink = 120'000;
+        for (int i = 0; i < 20; ++i) {
+            const Micros toTurn = blink - game.clock.time % blink;
+            game.clock.time += game.drawing;
+            game.shownAt.push_back(game.clock.time);
+            game.pacer.frameShown(true, [] { return Input::None; }, toTurn - game.drawing);
+        }
+        EXPECT_NEAR(game.rateOfLast(10), 1e6 / static_cast<double>(blink), 0.5) << syncWorks;
+    }
+}
+
 TEST(FramePacer, TurningVsyncOffOrOnStartsAfresh)
 {
     PretendGame game;

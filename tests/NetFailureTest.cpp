@@ -327,6 +327,33 @@ TEST_F(NetFailure, APeerSilentForFiveSecondsIsLostEvenWhenENetWouldWaitLonger)
     EXPECT_NE(output().find("NET :: Mal left\n"), std::string::npos);
 }
 
+// A game that stalls for a moment (a busy machine, a window dragged) answers
+// nothing meanwhile; that is not a lost player. Neither side drops the
+// other, and play goes on once the stalled game runs again.
+TEST_F(NetFailure, AGameThatStallsForAMomentIsNotLost)
+{
+    auto server = openServer();
+    auto guest = joined(*server, "Bo");
+    ASSERT_TRUE(guest->ctx->net.active);
+    ASSERT_TRUE(stepUntil({server.get(), guest.get()}, [&] { return server->ctx->netSeats[1].joined; }, 5s));
+    // The guest's game stalls, then the host's.
+    for (Machine* stalled : {guest.get(), server.get()}) {
+        Machine* running = stalled == guest.get() ? server.get() : guest.get();
+        const auto stallEnd = Clock::now() + 2500ms;
+        stepUntil({running}, [&] { return Clock::now() >= stallEnd; }, 2600ms);
+        stepUntil({server.get(), guest.get()}, [] { return false; }, 1s);
+    }
+    EXPECT_TRUE(server->ctx->netSeats[1].joined);
+    EXPECT_TRUE(guest->ctx->net.active);
+    EXPECT_FALSE(guest->ctx->net.hostLost());
+    EXPECT_EQ(output().find("left"), std::string::npos);
+    EXPECT_EQ(output().find("NET :: lost the host"), std::string::npos);
+    // The link still carries messages both ways.
+    guest->ctx->net.sendChat("still here");
+    EXPECT_TRUE(stepUntil({server.get(), guest.get()},
+                          [&] { return anyLineHas(server->ctx->net.chatLines, "still here"); }, 5s));
+}
+
 TEST_F(NetFailure, ConnectingToNobodyNeverHoldsAStepAndGivesUpAfterFiveSeconds)
 {
     Machine client("Eve", false);

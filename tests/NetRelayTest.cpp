@@ -104,11 +104,19 @@ Echoed echoThrough(const netrelay::Link& link, int count, std::uint32_t seed = 1
         guest.sendTo(relay.port(), static_cast<std::uint32_t>(i));
         gather(2ms);
     }
-    // Everything still on its way lands within the delays and a margin.
-    const auto quiet = std::chrono::milliseconds(static_cast<long long>(2 * (link.delayMs + link.jitterMs)) + 300);
-    const Clock::time_point until = Clock::now() + quiet;
-    while (Clock::now() < until)
+    // Everything still on its way lands within the delays and a margin. The
+    // margin counts from the last datagram that came back, not from the last
+    // one sent: on a busy machine the relay's thread may be held up for a
+    // while, and what it still holds trickles in afterwards.
+    const auto quiet = std::chrono::milliseconds(static_cast<long long>(2 * (link.delayMs + link.jitterMs)) + 1000);
+    const Clock::time_point giveUp = Clock::now() + 15s;
+    Clock::time_point until = Clock::now() + quiet;
+    while (Clock::now() < until && Clock::now() < giveUp) {
+        const std::size_t before = result.order.size();
         gather(10ms);
+        if (result.order.size() != before)
+            until = Clock::now() + quiet;
+    }
     done = true;
     echo.join();
     return result;

@@ -75,7 +75,6 @@ TEST(CleanPlay, MurkyLayerOverTheFieldIsWipedByBurstsAndMeasuredOnPause)
     enterClean(game);
 
     game.moveMouse(512, 400);
-    game.pause(300ms);
     const sf::Image playing = game.screenshot();
     EXPECT_GT(dirtyShare(playing, field), 0.9) << "the dirt should cover the field";
     EXPECT_LT(dirtyShare(playing, aboveField), 0.1) << "and only the field";

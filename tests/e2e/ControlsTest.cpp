@@ -50,20 +50,21 @@ TEST(Controls, TheThrowKeyRemappedToSpaceThrowsAfterARestartAndControlNoLonger)
         GameProcess game(options);
         ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
         game.window();
-        game.pause(500ms);
         leaveTitle(game);
         clickMenuLine(game, 3);  // "Options"
         clickMenuLine(game, 6);  // "Control Options"
         clickMenuLine(game, 3);  // "Controls": Device, Left, Right, Throw, Pause, Reset, Back
         clickMenuLine(game, 4);  // "Throw: " waits for a key
         game.key("space");
-        game.pause(300ms);
+        waitForPicture(game, [](const sf::Image& look) { return countNear(look, warning, 30, belowControlsCard) > 100; });
         EXPECT_GT(countNear(game.screenshot(), warning, 30, belowControlsCard), 100)
             << "Space is the pause key too: the page should warn";
         clickMenuLine(game, 5);  // "Pause: "
         game.key("p");
-        game.pause(300ms);
+        waitForPicture(game, [](const sf::Image& look) { return countNear(look, warning, 30, belowControlsCard) == 0; });
         EXPECT_EQ(countNear(game.screenshot(), warning, 30, belowControlsCard), 0) << "no clash left";
+        // The page saves each key as it is taken.
+        waitUntil(game, [&] { return fileText(game.directory() + "/controls.cfg").find("key.pause 15\n") != std::string::npos; });
         controls = fileText(game.directory() + "/controls.cfg");
         game.closeWindow();
         EXPECT_EQ(game.waitForExit(), 0);
@@ -80,7 +81,7 @@ TEST(Controls, TheThrowKeyRemappedToSpaceThrowsAfterARestartAndControlNoLonger)
     ASSERT_TRUE(waitForLauncher(game, true, 20s)) << "the field should be ready to throw";
 
     game.holdKey("Control_L", 400ms);
-    game.pause(1000ms);
+    waitForFrames(game, 30);  // the key has been seen and a throw would be under way
     EXPECT_TRUE(aiming(game.grab())) << "Control throws no longer";
 
     game.holdKey("space", 400ms);

@@ -8,6 +8,13 @@ using namespace std::chrono_literals;
 namespace e2e {
 
 namespace {
+bool isMicrobeRing(sf::Color c)
+{
+    const int high = std::max({c.r, c.g, c.b});
+    const int low = std::min({c.r, c.g, c.b});
+    return high > 150 && high - low > 80;
+}
+
 // The middle of menu line i (0: the page title) in a 1024 x 768 window.
 int menuLineY(int i)
 {
@@ -15,45 +22,128 @@ int menuLineY(int i)
 }
 }  // namespace
 
+bool waitUntil(GameProcess& game, const std::function<bool()>& holds, std::chrono::milliseconds timeout)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    while (!holds()) {
+        if (!game.running() || std::chrono::steady_clock::now() > giveUp)
+            return holds();
+        game.pause(20ms);  // the next look, not a guess at how long anything takes
+    }
+    return true;
+}
+
+bool waitForPicture(GameProcess& game, const std::function<bool(const sf::Image&)>& shows,
+                    std::chrono::milliseconds timeout)
+{
+    return waitUntil(
+        game,
+        [&] {
+            const sf::Image look = game.grab();
+            return whole(look) && shows(look);
+        },
+        timeout);
+}
+
+namespace {
+bool samePicture(const sf::Image& a, const sf::Image& b)
+{
+    return a.getSize() == b.getSize() &&
+           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + 4u * a.getSize().x * a.getSize().y, b.getPixelsPtr());
+}
+}  // namespace
+
+bool waitForSettledPicture(GameProcess& game, const std::function<bool(const sf::Image&)>& shows,
+                           std::chrono::milliseconds timeout)
+{
+    sf::Image last;
+    return waitUntil(
+        game,
+        [&] {
+            const sf::Image look = game.grab();
+            const bool settled = whole(look) && shows(look) && samePicture(look, last);
+            last = look;
+            return settled;
+        },
+        timeout);
+}
+
+bool waitForFrames(GameProcess& game, int frames)
+{
+    sf::Image last = game.grab();
+    int seen = 0;
+    return waitUntil(game, [&] {
+        const sf::Image look = game.grab();
+        if (whole(look) && whole(last) && !samePicture(look, last))
+            ++seen;
+        last = look;
+        return seen >= frames;
+    });
+}
+
+bool waitForMenu(GameProcess& game, int line)
+{
+    // The menu takes clicks once it has come in; only then does the item
+    // under the pointer light its hover bar (42, 140, 150).
+    game.moveMouse(250, menuLineY(line));
+    const sf::IntRect bar{112, menuLineY(line) - 15, 300, 28};
+    return waitForPicture(game, [&](const sf::Image& look) {
+        return countNear(look, sf::Color(42, 140, 150), 24, bar) > 3000;
+    });
+}
+
 void clickMenuLine(GameProcess& game, int line, int button)
 {
+    waitForMenu(game, line);
     game.click(250, menuLineY(line), button);
-    game.pause(250ms);
 }
 
 void leaveTitle(GameProcess& game)
 {
     game.click(512, 600);  // title: click to start
-    // The menu comes in and only then takes clicks: wait until the pointer,
-    // held over "Play", lights that item's hover bar (its colour is 42, 140,
-    // 150), however long the coming in takes on a busy machine.
-    game.moveMouse(250, menuLineY(1));
-    const sf::IntRect playBar{112, 224, 300, 28};
-    for (int look = 0; look < 200; ++look) {
-        if (countNear(game.grab(), sf::Color(42, 140, 150), 24, playBar) > 3000)
-            return;
-        game.pause(100ms);
-    }
+    waitForMenu(game, 1);
+}
+
+bool waitForAnotherLine(GameProcess& game, const std::string& line, std::size_t before)
+{
+    return waitUntil(game, [&] { return occurrences(game.output(), line) > before; });
+}
+
+bool fieldReady(const sf::Image& shot)
+{
+    // The frosted card behind the menu items.
+    if (countNear(shot, sf::Color(196, 210, 208), 28, {110, 200, 310, 300}) >= 500 || !aiming(shot))
+        return false;
+    int rings = 0;
+    for (unsigned y = 110; y < 640; y += 2)
+        for (unsigned x = 20; x < 1004; x += 2)
+            rings += isMicrobeRing(shot.getPixel(x, y)) ? 1 : 0;
+    return rings > 25;
+}
+
+bool waitForField(GameProcess& game)
+{
+    return waitForPicture(game, fieldReady);
+}
+
+bool waitForFreshField(GameProcess& game, std::size_t resetsBefore)
+{
+    return waitForAnotherLine(game, "Reset!\n", resetsBefore) && waitForField(game);
 }
 
 void enterMode(GameProcess& game, int modeSteps)
 {
+    // The title takes its click once the screens are built and the loop runs.
     game.window();
-    game.pause(500ms);
+    game.waitForOutput("starting main message loop\n");
     leaveTitle(game);
     for (int i = 0; i < modeSteps; ++i)
         clickMenuLine(game, 2);  // the mode item steps forward
     clickMenuLine(game, 1);  // "Play"
-    clickMenuLine(game, 1);  // "Casual"
-    game.pause(1900ms);      // the menu slides out and fades
+    clickMenuLine(game, 1);  // "Casual": the menu slides out and fades
+    waitForField(game);
 }
 
-static bool isMicrobeRing(sf::Color c)
-{
-    const int high = std::max({c.r, c.g, c.b});
-    const int low = std::min({c.r, c.g, c.b});
-    return high > 150 && high - low > 80;
-}
 
 sf::Vector2i nearestMicrobe(const sf::Image& shot)
 {

@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The menu takes a second to come in and a second to slide out and fade.
-constexpr auto menuEnters = 1400ms;
-constexpr auto menuLeaves = 1900ms;
-
 const sf::Color green(133, 227, 114);  // type 1 of the seed-0 field
 const sf::Color blue(120, 180, 240);   // type 4 of the seed-0 field
 // The frosted card behind the menu items, over the dark slide.
@@ -53,7 +49,18 @@ void startGame(GameProcess& game)
 {
     ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
     ASSERT_NE(game.window(), 0u);
-    game.pause(500ms);
+}
+
+// The settings file's line i (from 0) once it reads `value`, or as it
+// stands when it never does.
+std::string settingsLineOnce(GameProcess& game, std::size_t i, const std::string& value)
+{
+    const auto line = [&] {
+        const std::vector<std::string> lines = settingsLines(game);
+        return i < lines.size() ? lines[i] : std::string();
+    };
+    waitUntil(game, [&] { return line() == value; });
+    return line();
 }
 
 }  // namespace
@@ -64,6 +71,7 @@ TEST(FrontEnd, TitleToInfiniteThenPauseAndContinue)
     startGame(game);
     EXPECT_NE(game.output().find("Constructing Screen 0\n"), std::string::npos);
     EXPECT_NE(game.output().find("Constructing Screen 1\n"), std::string::npos);
+    waitForPicture(game, [](const sf::Image& look) { return litShare(look) > 0.5; });
     const sf::Image title = game.screenshot();
     EXPECT_GT(litShare(title), 0.5);
     EXPECT_LT(cardPixels(title), 500) << "no menu on the title";
@@ -75,14 +83,14 @@ TEST(FrontEnd, TitleToInfiniteThenPauseAndContinue)
 
     clickMenuLine(game, 2);  // the mode item: Tutorial -> Infinite
     clickMenuLine(game, 1);  // "Play"
-    clickMenuLine(game, 1);  // "Casual"
-    game.pause(menuLeaves);
+    clickMenuLine(game, 1);  // "Casual": the menu leaves
+    ASSERT_TRUE(waitForField(game));
     const sf::Image field = game.screenshot();
     EXPECT_GT(microbePixels(field), 200) << "the Infinite field should be running";
     EXPECT_LT(cardPixels(field), 500);
 
     game.key("Escape");
-    game.pause(menuEnters);
+    waitForMenu(game, 1);  // the pause page has come in
     const sf::Image paused = game.screenshot();
     EXPECT_LT(microbePixels(paused), microbePixels(field) / 5) << "Escape leaves the field for the menu";
     EXPECT_GT(cardPixels(paused), 30000);
@@ -91,7 +99,7 @@ TEST(FrontEnd, TitleToInfiniteThenPauseAndContinue)
     EXPECT_LT(cardPixels(paused, belowFiveItems), 1500) << "the pause page has five lines";
 
     clickMenuLine(game, 1);  // "Continue"
-    game.pause(menuLeaves);
+    waitForPicture(game, [](const sf::Image& look) { return microbePixels(look) > 200; });
     EXPECT_GT(microbePixels(game.screenshot()), 200) << "Continue goes back to the field";
 
     game.closeWindow();
@@ -105,11 +113,11 @@ TEST(FrontEnd, SoundVolumeChangesAreSaved)
     leaveTitle(game);
     clickMenuLine(game, 3);  // "Options"
     clickMenuLine(game, 1);  // "Sound Volume", left button: quieter
+    EXPECT_EQ(settingsLineOnce(game, 5, "40"), "40");
     ASSERT_EQ(settingsLines(game).size(), 21u);
-    EXPECT_EQ(settingsLines(game)[5], "40");
     clickMenuLine(game, 1, 3);
     clickMenuLine(game, 1, 3);  // right button: louder
-    EXPECT_EQ(settingsLines(game)[5], "60");
+    EXPECT_EQ(settingsLineOnce(game, 5, "60"), "60");
     EXPECT_EQ(settingsLines(game)[18], "Tester") << "the rest of the file is kept";
 
     game.closeWindow();
@@ -126,7 +134,7 @@ TEST(FrontEnd, SoundVolumeChangesAreSaved)
     leaveTitle(next);
     clickMenuLine(next, 3);  // "Options"
     clickMenuLine(next, 1);  // "Sound Volume", quieter
-    EXPECT_EQ(settingsLines(next)[5], "50");
+    EXPECT_EQ(settingsLineOnce(next, 5, "50"), "50");
     next.closeWindow();
     EXPECT_EQ(next.waitForExit(), 0);
 }

@@ -40,12 +40,13 @@ TEST(HighScores, AClearedFieldStandsOnTheHighScoresPageAndIsWatchedFromThere)
     enterInfinite(game);
     clearField(game);
     ASSERT_NE(game.output().find("Level over\n"), std::string::npos) << game.output();
-    game.pause(2500ms);  // the "Round Over" page comes in
-
-    // Under the page's card, in the description's yellow.
+    // The "Round Over" page comes in with, under the page's card, in the
+    // description's yellow, "New high score!".
+    const sf::IntRect newHighScore{100, 478, 330, 52};
+    waitForSettledPicture(game, [&](const sf::Image& look) { return countNear(look, highlight, 30, newHighScore) > 150; });
     const sf::Image roundOver = game.screenshot();
     ASSERT_TRUE(whole(roundOver));
-    EXPECT_GT(countNear(roundOver, highlight, 30, {100, 478, 330, 52}), 150) << "\"New high score!\" should show";
+    EXPECT_GT(countNear(roundOver, highlight, 30, newHighScore), 150) << "\"New high score!\" should show";
 
     const std::string table = fileText(game.directory() + "/highscores.cfg");
     // Infinite at Casual: the score, no throws, one field, the day, the id,
@@ -56,19 +57,25 @@ TEST(HighScores, AClearedFieldStandsOnTheHighScoresPageAndIsWatchedFromThere)
 
     clickMenuLine(game, 2);  // "Main Menu"
     clickMenuLine(game, 7);  // "High Scores"
-    game.pause(500ms);
+    const auto firstRowShows = [&](const sf::Image& look) {
+        return countNear(look, tableText, 30, scoreRow(0)) > 200;
+    };
+    waitForSettledPicture(game, firstRowShows);
     const sf::Image page = game.screenshot();
     ASSERT_TRUE(whole(page));
     EXPECT_GT(countNear(page, tableText, 30, scoreRow(0)), 200) << "the first row should hold the result";
     EXPECT_GT(countNear(page, highlight, 30, {990, 236, 22, 32}), 20) << "with its play mark";
     EXPECT_EQ(countNear(page, tableText, 30, scoreRow(1)), 0) << "and the second nothing";
 
-    game.click(700, 252);  // the entry
-    game.pause(1900ms);    // the menu slides out and fades
-    game.key("space");     // twice the speed
+    const std::size_t resets = occurrences(game.output(), "Reset!\n");
+    game.click(700, 252);  // the entry: the menu slides out and fades
+    // The replay lays the round's field, its launcher ready for the first throw.
+    waitForFreshField(game, resets);
+    game.key("space");  // twice the speed
     EXPECT_TRUE(game.waitForOutput("replay ok ", 300s)) << game.output();
 
-    game.pause(3500ms);  // the last picture stays a moment, then the page comes in
+    // The last picture stays a moment, then the page comes in.
+    waitForSettledPicture(game, firstRowShows);
     const sf::Image back = game.screenshot();
     ASSERT_TRUE(whole(back));
     EXPECT_GT(countNear(back, tableText, 30, scoreRow(0)), 200) << "the page should be back after the replay";

@@ -53,25 +53,28 @@ TEST(Infinite, AimThrowAndPause)
 
     // Aim down and to the right: the guide bends away from the launcher.
     game.moveMouse(800, 500);
-    game.pause(400ms);
+    const sf::IntRect launcher{492, 12, 40, 40};
+    const sf::IntRect guidePath{530, 45, 250, 200};
+    waitForPicture(game, [&](const sf::Image& look) { return lighterThan(look, 200, guidePath) > 40; });
     const sf::Image aiming = game.screenshot();
     EXPECT_GT(microbePixels(aiming), 200) << "the seed-0 microbes should be on the field";
-    const sf::IntRect launcher{492, 12, 40, 40};
     const int launcherLit = lighterThan(aiming, 200, launcher);
     EXPECT_GT(launcherLit, 60) << "the launcher ring and marker should show while aiming";
-    const sf::IntRect guidePath{530, 45, 250, 200};
     EXPECT_GT(lighterThan(aiming, 200, guidePath), 40) << "the guide dots should lead towards the pointer";
     const sf::IntRect field{0, 60, 1024, 640};
     const int whiteBefore = whitish(aiming, field);
 
     game.click(800, 500);
-    game.pause(250ms);
+    // The bubble leaves the launcher: the guide hides and its white rim flies.
+    waitForPicture(game, [&](const sf::Image& look) {
+        return lighterThan(look, 200, launcher) < launcherLit / 2 && whitish(look, field) > whiteBefore + 20;
+    });
     const sf::Image thrown = game.screenshot();
     EXPECT_LT(lighterThan(thrown, 200, launcher), launcherLit / 2) << "the guide hides while the bubble is in play";
     EXPECT_GT(whitish(thrown, field), whiteBefore + 20) << "the bubble should be in flight";
 
     game.key("Escape");
-    game.pause(400ms);
+    waitForPicture(game, [](const sf::Image& look) { return microbePixels(look) < 20; });
     const sf::Image paused = game.screenshot();
     EXPECT_LT(microbePixels(paused), 20) << "Escape leaves the field for the menu";
 

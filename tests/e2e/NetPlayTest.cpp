@@ -2,24 +2,29 @@
 // host opens the lobby from the "Network Setup" page, the guest connects to
 // 127.0.0.1, and both see the names, the join, the ready toggle and chat; a
 // round with computer seats, a guest and a host killed outright, leaving
-// with Escape, and a connect to nobody that keeps the window alive.
+// with Escape, a connect to nobody that keeps the window alive, and a whole
+// round over a slow and lossy link that ends with the same winner named on
+// both machines.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Flows.h"
+#include "UdpRelay.h"
 
 using namespace e2e;
 using namespace std::chrono_literals;
 
 namespace {
 
-LaunchOptions player(const std::string& name)
+LaunchOptions player(const std::string& name, const std::string& hostAddress = "127.0.0.1")
 {
     LaunchOptions options = windowed();
     const std::string tail = "Tester\n\n";
-    options.settings.replace(options.settings.size() - tail.size(), tail.size(), name + "\n127.0.0.1\n");
+    options.settings.replace(options.settings.size() - tail.size(), tail.size(), name + "\n" + hostAddress + "\n");
     return options;
 }
 
@@ -193,8 +198,14 @@ TEST_F(NetPlay, AKilledHostSendsItsGuestBackToTheMainMenu)
     const sf::Image lost = lobby.guest.screenshot();
     lost.saveToFile(lobby.guest.directory() + "/lost_the_host.png");
     EXPECT_LT(countNear(lost, cardColour, 12, menuCard), 2000) << "the line shows for a moment first";
-    lobby.guest.pause(4500ms);  // three seconds, then the menu comes in
-    const sf::Image menu = lobby.guest.screenshot();
+    // Three seconds of play, then the menu comes in (later on a busy machine).
+    sf::Image menu;
+    for (int look = 0; look < 100; ++look) {
+        menu = lobby.guest.screenshot();
+        if (countNear(menu, cardColour, 12, menuCard) > 20000)
+            break;
+        lobby.guest.pause(200ms);
+    }
     menu.saveToFile(lobby.guest.directory() + "/guest_in_the_menu.png");
     EXPECT_GT(countNear(menu, cardColour, 12, menuCard), 20000) << "the main menu shows";
     EXPECT_TRUE(lobby.guest.running());
@@ -268,4 +279,144 @@ TEST_F(NetPlay, ConnectingToNobodyKeepsTheWindowDrawing)
     guest.screenshot().saveToFile(guest.directory() + "/could_not_reach.png");
     guest.closeWindow();
     EXPECT_EQ(guest.waitForExit(), 0);
+}
+
+namespace {
+
+// The winner's banner: white letters on a dark pane, centred across the
+// middle of the field below where "Ready", "Set" and "GO!" slide through,
+// drawn over everything in flight. The letters of a picture that shows it,
+// or an empty picture.
+const sf::IntRect bannerArea{150, 322, 724, 78};
+
+sf::Image bannerLetters(const sf::Image& shot)
+{
+    sf::Image letters;
+    const auto width = static_cast<unsigned>(bannerArea.width);
+    const auto height = static_cast<unsigned>(bannerArea.height);
+    letters.create(width, height, sf::Color::Black);
+    long sumX = 0;
+    int white = 0, pane = 0;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const sf::Color c =
+                shot.getPixel(static_cast<unsigned>(bannerArea.left) + x, static_cast<unsigned>(bannerArea.top) + y);
+            if (c.r > 235 && c.g > 235 && c.b > 235) {
+                letters.setPixel(x, y, sf::Color::White);
+                sumX += static_cast<long>(x);
+                ++white;
+            } else if (c.r < 22 && c.g <= 40 && c.b <= 46) {
+                ++pane;  // the pane's teal, darker than the field's (13, 44, 51)
+            }
+        }
+    // The letters stand in the middle (a bubble or a spark beside them moves
+    // their mean a little), on a dark pane that hides the field's grid.
+    const bool centred = white > 0 && std::abs(bannerArea.left + static_cast<int>(sumX / white) - 512) <= 16;
+    const bool dark = pane > white * 4;
+    if (white < 300 || !centred || !dark)
+        letters.create(width, height, sf::Color::Black);
+    return letters;
+}
+
+int whiteCount(const sf::Image& letters)
+{
+    int n = 0;
+    for (unsigned y = 0; y < letters.getSize().y; ++y)
+        for (unsigned x = 0; x < letters.getSize().x; ++x)
+            n += letters.getPixel(x, y) == sf::Color::White ? 1 : 0;
+    return n;
+}
+
+// Letters that stand in one picture and not in the other.
+int lettersApart(const sf::Image& a, const sf::Image& b)
+{
+    int n = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y)
+        for (unsigned x = 0; x < a.getSize().x; ++x)
+            n += (a.getPixel(x, y) == sf::Color::White) != (b.getPixel(x, y) == sf::Color::White) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Host and guest over the internet as players meet it: 150 ms each way, give
+// or take 20 ms, and one datagram in twenty lost, both ways. The round starts
+// on both machines, is played to its end by two computer seats against two
+// idle players, and both machines name the same winner on the banner before
+// the round-over page; neither loses the other on the way.
+TEST_F(NetPlay, OverASlowLossyLinkBothMachinesNameTheSameWinner)
+{
+    netrelay::UdpRelay relay(netrelay::symmetric({150.0, 20.0, 0.05, 0.0, 0.0}, 30035, 40min, 28));
+    ASSERT_TRUE(relay.ok());
+    GameProcess host(player("Hostess"));
+    ASSERT_NE(host.window(), 0ul);
+    GameProcess guest(player("Guest", relay.address()));
+    ASSERT_NE(guest.window(), 0ul);
+    host.pause(500ms);
+    enterNetworkGame(host, 5);
+    enterNetworkGame(guest, 4);
+    ASSERT_TRUE(host.waitForOutput("Guest connected. [1] demo1\n", 30s)) << guest.output();
+    // The guest readies once its welcome has come back over the link.
+    ASSERT_TRUE(guest.waitForOutput("Mytoken: 1\n", 30s)) << guest.output();
+    guest.bringToFront();
+    guest.key("space");
+    // The host's ready starts the round only once the guest's has crossed
+    // the link; before that it does nothing, so it is pressed until it does.
+    host.bringToFront();
+    bool started = false;
+    for (int press = 0; press < 20 && !started; ++press) {
+        host.key("space");
+        started = guest.waitForOutput("] got start packet\n", 3s);
+    }
+    ASSERT_TRUE(started) << host.output() << guest.output();
+
+    // Watch both windows, each raised in turn over the other, until both have
+    // finished the round, keeping the banner each showed.
+    sf::Image hostBanner, guestBanner;
+    int hostLetters = 0, guestLetters = 0;
+    const auto watch = [](GameProcess& game, sf::Image& kept, int& letters) {
+        // Raised only: the game draws every frame, so a moment later the
+        // window shows its own picture (a look too early just finds none).
+        runCommand({"xdotool", "windowraise", std::to_string(game.window())});
+        game.pause(120ms);
+        const sf::Image shot = game.grab();
+        if (!whole(shot))
+            return;
+        const sf::Image seen = bannerLetters(shot);
+        if (const int n = whiteCount(seen); n > letters) {
+            letters = n;
+            kept = seen;
+            shot.saveToFile(game.directory() + "/winner_banner.png");
+        }
+    };
+    const auto finished = [](GameProcess& game) { return game.output().find("Level over\n") != std::string::npos; };
+    // A busy machine plays the round slower than the clock; this only bounds a hang.
+    const auto deadline = std::chrono::steady_clock::now() + 30min;
+    while (!(finished(host) && finished(guest)) && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(guest.output().find("NET :: lost the host"), std::string::npos) << guest.output();
+        ASSERT_EQ(host.output().find("NET :: Guest left"), std::string::npos) << host.output();
+        ASSERT_TRUE(host.running() && guest.running());
+        if (!finished(host))
+            watch(host, hostBanner, hostLetters);
+        if (!finished(guest))
+            watch(guest, guestBanner, guestLetters);
+    }
+    const netrelay::UdpRelay::Counts counts = relay.counts();
+    std::fprintf(stderr, "relay: %llu and %llu datagrams lost of %llu and %llu\n",
+                 static_cast<unsigned long long>(counts.dropped[0]), static_cast<unsigned long long>(counts.dropped[1]),
+                 static_cast<unsigned long long>(counts.received[0]),
+                 static_cast<unsigned long long>(counts.received[1]));
+    ASSERT_TRUE(finished(host) && finished(guest)) << "the round ends on both machines";
+    EXPECT_EQ(guest.output().find("NET :: lost the host"), std::string::npos) << guest.output();
+    EXPECT_EQ(host.output().find("NET :: Guest left"), std::string::npos) << host.output();
+    EXPECT_GT(hostLetters, 400) << "the host shows the winner's banner";
+    EXPECT_GT(guestLetters, 400) << "the guest shows the winner's banner";
+    EXPECT_LT(lettersApart(hostBanner, guestBanner), std::max(hostLetters, guestLetters) / 10)
+        << "both name the same winner";
+    std::fprintf(stderr, "banner letters: host %d, guest %d, apart %d\n", hostLetters, guestLetters,
+                 lettersApart(hostBanner, guestBanner));
+    guest.closeWindow();
+    EXPECT_EQ(guest.waitForExit(), 0);
+    host.closeWindow();
+    EXPECT_EQ(host.waitForExit(), 0);
 }

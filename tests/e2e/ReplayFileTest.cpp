@@ -17,15 +17,15 @@ TEST(ReplayFile, ThrowsPauseAndExitLeaveAReplayThatVerifies)
     ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
     enterInfinite(game);
     for (const auto& [x, y] : {std::pair{300, 500}, std::pair{760, 420}, std::pair{520, 600}}) {
-        game.moveMouse(x, y);
-        game.pause(150ms);
         game.click(x, y);
         game.moveMouse(x / 2 + 200, 700);
-        game.pause(1800ms);
+        // The bubble is under way (the launcher hides); let it fly a second
+        // of the game's frames, however slowly they come.
+        waitForPicture(game, [](const sf::Image& look) { return !aiming(look); });
+        waitForFrames(game, 60);
     }
     game.key("Escape");
-    game.pause(1500ms);
-    clickMenuLine(game, 5);  // "Exit" on the pause page
+    clickMenuLine(game, 5);  // "Exit" on the pause page, once it has come in
     EXPECT_EQ(game.waitForExit(), 0);
 
     const std::string file = game.directory() + "/last-round.frothrec";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Flows.h"
 #include "Harness.h"
 
 using namespace e2e;
@@ -42,7 +43,7 @@ TEST(Startup, PrintsItsLinesDrawsAndQuitsWhenClosed)
     EXPECT_EQ(out.substr(out.size() - 27), "starting main message loop\n");
 
     ASSERT_NE(game.window(), 0u);
-    game.pause(500ms);
+    waitForPicture(game, [](const sf::Image& look) { return litShare(look) > 0.5; });
     const sf::Image shot = game.screenshot();
     EXPECT_EQ(shot.getSize().x, 1024u);
     EXPECT_GT(litShare(shot), 0.5) << "the first screen should show the lit slide, not a black window";

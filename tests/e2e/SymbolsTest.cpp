@@ -92,7 +92,6 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
     GameProcess game(options);
     ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
     ASSERT_NE(game.window(), 0u);
-    game.pause(500ms);
     leaveTitle(game);
     clickMenuLine(game, 3);  // "Options"
     clickMenuLine(game, 5);  // "Graphics Options"
@@ -103,6 +102,8 @@ TEST(Symbols, SwitchedOnAndSavedThenShownInsideEveryMicrobe)
     std::istringstream written(options.settings);
     for (std::string line; std::getline(written, line);)
         before.push_back(line);
+    // The click is saved at once: wait for the file to hold the new line.
+    waitUntil(game, [&] { return lines(game.directory() + "/settings.cfg").size() == 21u; });
     const std::vector<std::string> saved = lines(game.directory() + "/settings.cfg");
     ASSERT_EQ(saved.size(), 21u);
     EXPECT_EQ(std::vector<std::string>(saved.begin(), saved.begin() + 20), before);

@@ -62,13 +62,11 @@ TEST(TutorialPlay, FirstInstructionThenAHitAsksToContinue)
     options.settings = "3\n1024\n768\n32\n4\n50\n0\n0\n0\n0\n1\n1\n1\n0\n10\n1000\n3\n3\nTester\n\n";
     GameProcess game(options);
     ASSERT_TRUE(game.waitForOutput("starting main message loop\n"));
-    game.window();
-    game.pause(500ms);
     enterMode(game, 0);  // the default mode is the tutorial
-    game.pause(300ms);
 
     const sf::IntRect firstPanel{552, 10, 245, 76};
     const sf::IntRect continuePanel{812, 10, 200, 76};
+    waitForPicture(game, [&](const sf::Image& look) { return lit(look, firstPanel) > 150; });
     const sf::Image before = game.screenshot();
     EXPECT_GT(lit(before, firstPanel), 150) << "the first instruction should show at the top";
     EXPECT_LT(lit(before, continuePanel), 40);
@@ -76,13 +74,15 @@ TEST(TutorialPlay, FirstInstructionThenAHitAsksToContinue)
     // Throw at the nearest green microbe, aiming a little high for the drop.
     for (int attempt = 0; attempt < 4 && settingsLine(game, 8) != "1"; ++attempt) {
         const sf::Vector2i target = nearestGreen(game.screenshot());
-        game.moveMouse(target.x, target.y - 10);
-        game.pause(200ms);
         game.click(target.x, target.y - 10);
-        game.pause(3500ms);
+        // The bubble flies (the launcher hides) until it has hit, or is gone
+        // and the launcher is back for the next attempt.
+        waitForPicture(game, [](const sf::Image& look) { return !aiming(look); });
+        waitForPicture(game, [&](const sf::Image& look) { return settingsLine(game, 8) == "1" || aiming(look); });
     }
     ASSERT_EQ(settingsLine(game, 8), "1") << "the first step's advance records that the tutorial was played";
-    game.pause(1500ms);
+    // The game slows to a standstill, then asks to continue.
+    waitForPicture(game, [&](const sf::Image& look) { return lit(look, continuePanel) > 60; });
     const sf::Image frozen = game.screenshot();
     EXPECT_GT(lit(frozen, continuePanel), 60) << "\"Click to continue.\" should show";
 

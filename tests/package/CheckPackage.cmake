@@ -54,6 +54,8 @@ foreach(file ${site_files}
     ./usr/share/frothlet/resources/help.html
     ./usr/share/frothlet/resources/Roboto-Bold.ttf
     ./usr/share/frothlet/resources/de.mo
+    ./usr/share/frothlet/resources/pt_BR.mo
+    ./usr/share/frothlet/resources/ru.mo
     ./usr/share/frothlet/resources/backmap.png
     ./usr/share/frothlet/resources/OrbMT.ogg
     ./usr/share/applications/org.ombrelux.frothlet.desktop
