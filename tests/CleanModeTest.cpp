@@ -193,6 +193,10 @@ protected:
 
     void start(int difficulty, std::uint64_t dirty)
     {
+        // The mode listens to the field it was made for: let it go before
+        // that field is replaced, as the clean screen's members go before
+        // its field.
+        clean.reset();
         ctx.difficulty = difficulty;
         build(spreadOut(4, 5), cleanFieldRules());
         layer = layerWithDirt(dirty);
